@@ -1,0 +1,93 @@
+#pragma once
+// The thread that runs one exchange, and its hand-off to the window thread.
+#include "device/Exchange.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QWidget;
+
+/// Receives the records of an archive read on the window thread.
+using ArchiveFill = std::function<void(std::span<const ArchiveRecord> records)>;
+
+/// The controls an exchange updates. Any of them may be missing; a control destroyed while
+/// the exchange runs is skipped from then on.
+struct WorkerControls {
+    QPointer<QProgressBar> gauge;
+    /// Its caption names the step; closed at the end.
+    QPointer<QWidget> progressWindow;
+    QPointer<QLabel> label;
+    /// Settings read and write.
+    QPointer<QTableWidget> settingsTable;
+    /// Archive read: called only while `archiveTarget` lives.
+    ArchiveFill archiveFill;
+    QPointer<QObject> archiveTarget;
+    /// Closing or destroying this window stops the exchange at its next pass.
+    QPointer<QWidget> stopWith;
+};
+
+/// One exchange on a thread of its own. It starts running when created; everything that
+/// touches a control runs on the window thread while the worker waits. The object deletes
+/// itself once the thread has ended.
+class BMTreadUSB final : public QThread, private ExchangeHost {
+    Q_OBJECT
+public:
+    /// Starts the exchange of the current Operation over `link` at once.
+    explicit BMTreadUSB(std::unique_ptr<ExchangeLink> link);
+    ~BMTreadUSB() override;
+
+    /// Window thread, right after creation.
+    void AttachControls(WorkerControls controls);
+    /// Any thread: the worker ends at its next pass and drops any hand-off not yet begun.
+    void requestStop();
+
+protected:
+    void run() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ExchangeHost, called on the worker thread.
+    void syncUpdate(int32_t& progress) override;
+    void messageBox(const TextPair& text) override;
+    void fillArchive(std::vector<ArchiveRecord> records) override;
+    void fillSettingsTable(SettingsRows rows) override;
+    std::optional<SettingsRows> readSettingsRows() override;
+    void closeProgressWindow() override;
+    void setPriority(WorkerPriority priority) override;
+    bool stopRequested() override;
+    void exitProgram(int code) override;
+
+    /// Runs `job` on the window thread and waits for it; false when dropped by a stop.
+    bool handOff(std::function<void()> job);
+    /// Window thread: runs the job waiting in the mailbox, if any.
+    void runPending();
+    /// Window thread, once the thread has ended.
+    void ended();
+
+    std::unique_ptr<ExchangeLink> link_;
+    WorkerControls controls_; // window thread only
+
+    // The mailbox. Standard primitives rather than a blocking queued call, so that thread
+    // checkers see the order between the two threads.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> pending_;
+    bool taken_ = false;
+    bool done_ = false;
+    bool stop_ = false;
+    bool finishedRun_ = false;
+};
+
+/// The running exchange, if any (window thread).
+BMTreadUSB* RunningExchange();
+/// Program exit: stops a running exchange and waits up to `waitMs` for its thread.
+void StopExchangeAtExit(int waitMs = 3000);
