@@ -1,0 +1,89 @@
+// The map drawn in the chosen orientation, and one series or one point drawn without an
+// invented area.
+#include "SurveyFixture.h"
+#include "analysis/MapPainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<SurveyObject> Surveys(int series, int points)
+{
+    std::vector<FixtureRow> rows;
+    for (int s = 1; s <= series; ++s)
+        for (int p = 1; p <= points; ++p) {
+            FixtureRow r;
+            r.series = s;
+            r.point = p;
+            r.length = points;
+            r.value = QString::number(-150 - 40 * p - 30 * s);
+            r.time = QStringLiteral("10:%1:00").arg(10 + s * points + p);
+            rows.push_back(r);
+        }
+    return GroupSurveys(FixtureTable(rows));
+}
+
+} // namespace
+
+TEST(MapGeometry, OrientationPutsPointsWhereTheDrawingHasThem)
+{
+    const auto surveys = Surveys(2, 3);
+    ASSERT_EQ(surveys.size(), 1u);
+    const QRectF area(0, 0, 700, 450);
+    struct Case {
+        Orientation o;
+        int dx, dy; // direction of point 3 from point 1 on screen (y down), and of series 2
+        int sx, sy;
+    };
+    const Case cases[] = {
+        {{}, 1, 0, 0, -1},
+        {{true, false, false}, -1, 0, 0, -1},
+        {{false, true, false}, 1, 0, 0, 1},
+        {{false, false, true}, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        MapOptions options;
+        options.orientation = c.o;
+        const SurveyMap map(surveys[0], nullptr, options);
+        const QPointF origin = map.positionOf(area, 1, 1);
+        const QPointF end = map.positionOf(area, 3, 1);
+        const QPointF next = map.positionOf(area, 1, 2);
+        SCOPED_TRACE(OrientationText(c.o, 1).toStdString());
+        auto sign = [](double v) { return v > 1e-6 ? 1 : v < -1e-6 ? -1 : 0; };
+        EXPECT_EQ(sign(end.x() - origin.x()), c.dx);
+        EXPECT_EQ(sign(end.y() - origin.y()), c.dy);
+        EXPECT_EQ(sign(next.x() - origin.x()), c.sx);
+        EXPECT_EQ(sign(next.y() - origin.y()), c.sy);
+        EXPECT_TRUE(area.contains(origin) && area.contains(end) && area.contains(next));
+        // The map answers for the point where it drew it.
+        EXPECT_EQ(map.rowsAt(area, end), std::vector<int>{surveys[0].points[2].row});
+    }
+}
+
+TEST(MapGeometry, OneSeriesAndOnePointAreNotFilledIn)
+{
+    for (int points : {1, 4}) {
+        const auto surveys = Surveys(1, points);
+        ASSERT_EQ(surveys.size(), 1u);
+        MapOptions options;
+        options.lang = 1;
+        const SurveyMap map(surveys[0], nullptr, options);
+        QImage image(700, 450, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        map.paint(painter, image.rect());
+        painter.end();
+        const QPointF first = map.positionOf(image.rect(), 1, 1);
+        // Each reading shows as a disc in its class colour (around the measured-point dot)...
+        const QColor shown = image.pixelColor((first + QPointF(0, 4.5)).toPoint());
+        EXPECT_EQ(shown, PotentialClassColor(ClassifyPotential(surveys[0].points[0].value,
+                                                               ThresholdsFor(Electrode::CuCuSO4))))
+            << points;
+        // ...but beside the series, a few pixels away from the discs, the plot stays white.
+        const QPoint beside = (first + QPointF(0, -14)).toPoint();
+        EXPECT_EQ(image.pixelColor(beside), QColor(Qt::white)) << points;
+    }
+}
