@@ -172,6 +172,27 @@ TEST(GroupSurveys, ASeriesContinuedOnTheNextDayStaysOneSurvey)
     EXPECT_EQ(ObjectTitle(surveys[0], 1), QStringLiteral("Wall, Potential, 01.07.2024 – 02.07.2024"));
 }
 
+TEST(GroupSurveys, ANewDayStartingAtTheSeriesTheLastDayEndedOnIsARepeat)
+{
+    // One series surveyed on one day and the same series again the next: two surveys, each
+    // keeping its own readings, not one in which the second day replaces the first.
+    std::vector<FixtureRow> rows =
+        OldestFirst(QStringLiteral("Wall"), 0, 4, 1, 3, QStringLiteral("01.07.2024"), 16, -100);
+    for (const FixtureRow& r :
+         OldestFirst(QStringLiteral("Wall"), 0, 4, 1, 3, QStringLiteral("02.07.2024"), 8, -300))
+        rows.push_back(r);
+    const std::vector<SurveyObject> surveys = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(surveys.size(), 2u);
+    EXPECT_EQ(ObjectTitle(surveys[0], 1), QStringLiteral("Wall, Potential, 01.07.2024"));
+    EXPECT_EQ(ObjectTitle(surveys[1], 1), QStringLiteral("Wall, Potential, 02.07.2024"));
+    for (const SurveyObject& o : surveys) {
+        EXPECT_EQ(o.replaced, 0);
+        EXPECT_EQ(o.points.size(), 3u);
+    }
+    ASSERT_FALSE(surveys[0].points.empty());
+    EXPECT_EQ(surveys[0].points.front().value, -100 - 7 * 4 - 3);
+}
+
 TEST(Pairing, AlignsBySeriesOrderWhenNumbersDoNotOverlap)
 {
     const std::vector<SurveyObject> surveys = GroupSurveys(FixtureTable(FieldRows()));
@@ -194,6 +215,33 @@ TEST(Pairing, AlignsBySeriesOrderWhenNumbersDoNotOverlap)
     EXPECT_EQ(byNumber.potentialOnly, 20);
     EXPECT_EQ(byNumber.resistivityOnly, 20);
     for (double p : byNumber.percent) EXPECT_EQ(p, 0);
+}
+
+TEST(Pairing, ResistivitySeriesPastThePotentialSurveysLastAreNumberedOnFromIt)
+{
+    // Potential series 1..2, resistivity series 5..7: by order 5 pairs with 1 and 6 with 2, and 7
+    // becomes series 3 of its own, never a second reading of series 2.
+    std::vector<FixtureRow> rows =
+        OldestFirst(QStringLiteral("Deck"), 0, 1, 2, 2, QStringLiteral("03.06.2024"), 9, -150);
+    for (const FixtureRow& r :
+         OldestFirst(QStringLiteral("Deck"), 1, 5, 3, 2, QStringLiteral("03.06.2024"), 11, 120))
+        rows.push_back(r);
+    const std::vector<SurveyObject> surveys = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(surveys.size(), 2u);
+    const std::vector<CombinedNode> nodes =
+        CombineSurveys(surveys[0], surveys[1], {-200, -350}, SeriesAlignment::ByOrder);
+    std::vector<std::tuple<int, int, bool, bool>> seen; // series, point, has potential, has resistivity
+    for (const CombinedNode& n : nodes)
+        seen.emplace_back(n.series, n.point, n.potentialRow >= 0, n.resistanceRow >= 0);
+    EXPECT_EQ(seen, (std::vector<std::tuple<int, int, bool, bool>>{{1, 1, true, true},
+                                                                   {1, 2, true, true},
+                                                                   {2, 1, true, true},
+                                                                   {2, 2, true, true},
+                                                                   {3, 1, false, true},
+                                                                   {3, 2, false, true}}));
+    const RiskTally tally = TallyRisk(nodes);
+    EXPECT_EQ(tally.paired, 4);
+    EXPECT_EQ(tally.resistivityOnly, 2);
 }
 
 TEST(Pairing, SharesCountPairedPositionsOnly)

@@ -140,7 +140,8 @@ TEST(SurveyCsv, ReadingsWithPositionInTheChosenUnitClassAndRow)
     const auto surveys = GroupSurveys(FixtureTable(rows));
     ASSERT_EQ(surveys.size(), 1u);
     const auto classOf = [](double v) {
-        return v < -250 ? QStringLiteral("likely, \"red\"") : QStringLiteral("ok");
+        if (v < -250) return QStringLiteral("likely, \"red\"");
+        return v < -150 ? QStringLiteral("uncertain, amber") : QStringLiteral("ok");
     };
 
     const QStringList lines =
@@ -149,6 +150,8 @@ TEST(SurveyCsv, ReadingsWithPositionInTheChosenUnitClassAndRow)
     EXPECT_EQ(lines[0], QStringLiteral("x (m),y (m),value (mV),class,row"));
     EXPECT_TRUE(lines.contains(QStringLiteral("0,0,-110,ok,1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("0.4,0.3,-320,\"likely, \"\"red\"\"\",6")));
+    // A comma alone is reason enough to quote.
+    EXPECT_TRUE(lines.contains(QStringLiteral("0.2,0,-210,\"uncertain, amber\",2")));
 
     // Mirrored in X and shown in millimetres: point 1 of series 1 moves to the far end.
     const QString mirrored = SurveyCsv(surveys[0], LengthUnit::Millimetre, {true, false, false}, classOf, 0);

@@ -124,6 +124,18 @@ TEST_F(History, TheByteLimitRemovesOldestButNeverTheNewReadNorForeignFiles)
               (QStringList{HistoryFileName(kMorning.addSecs(9)), QStringLiteral("mine.ar")}));
 }
 
+TEST_F(History, OneReadPastTheByteLimitRemovesOnlyWhatBringsTheTotalBack)
+{
+    // Room for three and a half reads: the fourth removes the oldest alone, not every older read.
+    const ArchiveTable table = Survey(50);
+    const qint64 size = projectBytes(table).size();
+    ReadHistory history(folder(), HistoryLimits{200, size * 7 / 2});
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(history.keep(table, kMorning.addSecs(i)));
+    EXPECT_EQ(Names(folder()),
+              (QStringList{HistoryFileName(kMorning.addSecs(1)), HistoryFileName(kMorning.addSecs(2)),
+                           HistoryFileName(kMorning.addSecs(3))}));
+}
+
 TEST_F(History, AFolderThatCannotTakeTheReadLeavesTheHistoryAsItWas)
 {
     ReadHistory history(folder());
