@@ -46,14 +46,16 @@ public:
         return {id, {i0 + t * (i1 - i0), j0 + t * (j1 - j0)}};
     }
 
-    template <typename Emit> void cell(int i, int j, Emit&& emit) const
+    // The callback is not called "emit": Qt defines that word away as a macro, and a unit that
+    // sees Qt's headers first would compile every call into nothing.
+    template <typename OnSegment> void cell(int i, int j, OnSegment&& onSegment) const
     {
         const double a = g_.at(i, j), b = g_.at(i + 1, j), c = g_.at(i + 1, j + 1), d = g_.at(i, j + 1);
         if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
         const int index =
             (a >= level_ ? 1 : 0) | (b >= level_ ? 2 : 0) | (c >= level_ ? 4 : 0) | (d >= level_ ? 8 : 0);
         const bool centreAbove = (a + b + c + d) / 4 >= level_;
-        const auto pair = [&](int e1, int e2) { emit(edge(i, j, e1), edge(i, j, e2)); };
+        const auto pair = [&](int e1, int e2) { onSegment(edge(i, j, e1), edge(i, j, e2)); };
         switch (index) {
         case 1:
         case 14: pair(0, 3); break;
