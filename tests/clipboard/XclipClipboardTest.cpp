@@ -35,7 +35,8 @@ QByteArray Paste(const QString& target)
 
 TEST(SystemClipboard, AnotherProgramPastesTheCyrillicTableIntact)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through ctest (xvfb-run)";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "run through ctest (scripts/virtual-screen)";
     const ArchiveTable table = SmallArchive(0);
     ASSERT_TRUE(CopyTableToClipboard(table, 0));
 
