@@ -4,6 +4,7 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ExchangeStarters.h"
 
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         // The simulator built with these tests, unless the environment names another.
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 0);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
         SetLinkFactory(nullptr);
     }
     void TearDown() override
@@ -70,14 +71,14 @@ protected:
         auto loadText = reinterpret_cast<int (*)(const char*)>(dlsym(handle, "lm11sim_load_scenario_text"));
         auto lastError = reinterpret_cast<const char* (*)()>(dlsym(handle, "lm11sim_last_error"));
         ASSERT_TRUE(loadText && lastError);
-        std::ifstream file(std::string(LM11_TEST_DATA) + "/worker/" + name);
+        std::ifstream file(TestDataPath("worker/") + name);
         ASSERT_TRUE(file) << name;
         std::stringstream text;
         text << file.rdbuf();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // One file per process, so that runs of the same test side by side keep apart.
-        transcriptPath = std::string(LM11_BINARY_DIR) + "/tests/worker/transcript-" + info->name() + "-" +
-                         std::to_string(getpid()) + ".txt";
+        transcriptPath =
+            BinaryPath("tests/worker/transcript-") + info->name() + "-" + std::to_string(getpid()) + ".txt";
         std::remove(transcriptPath.c_str());
         text << "\ntranscript " << transcriptPath << "\n";
         ASSERT_EQ(loadText(text.str().c_str()), 0) << lastError();
@@ -144,17 +145,34 @@ struct FormWatch {
                 captions << t;
                 if (onChange) onChange(*this);
             });
+            // The last label is set just before the window closes, and a busy machine may close
+            // it before the next poll: the closing takes its own sample.
+            hidden.sample = [this] { sampleLabel(); };
+            form->installEventFilter(&hidden);
         });
         poll.setInterval(1);
         QObject::connect(&poll, &QTimer::timeout, [this] {
             if (!form) return;
-            // A new window's label is empty until the worker's first update reaches it.
-            const QString text = form->Label1->text();
-            if (!text.isEmpty() && (labels.isEmpty() || labels.back() != text)) labels << text;
+            sampleLabel();
             if (onPoll) onPoll(*this);
         });
         poll.start();
     }
+    void sampleLabel()
+    {
+        // A new window's label is empty until the worker's first update reaches it.
+        const QString text = form->Label1->text();
+        if (!text.isEmpty() && (labels.isEmpty() || labels.back() != text)) labels << text;
+    }
+    struct OnHide : QObject {
+        std::function<void()> sample;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && sample) sample();
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    OnHide hidden;
     TForm2* form = nullptr;
     std::vector<int> gauge;
     QStringList captions, labels;
