@@ -1,6 +1,6 @@
 // The libusb-0.1 interface over the instrument model. The program loads this file in place
-// of libusb-0.1.so.4 and cannot tell the difference. Build variants leave out one entry
-// point (LM11SIM_OMIT_<name>) to show how the program copes with an incomplete library.
+// of libusb-0.1.so.4 and cannot tell the difference. Link variants hide one entry point
+// (a version script makes it local) to show how the program copes with an incomplete library.
 #include "model/Instrument.h"
 
 #include <usb.h>
@@ -138,7 +138,6 @@ LM11SIM_EXPORT const char* lm11sim_last_error() { return Sim().lastError.c_str()
 
 // ---- libusb-0.1 ----
 
-#ifndef LM11SIM_OMIT_usb_init
 LM11SIM_EXPORT void usb_init(void)
 {
     auto& s = Sim();
@@ -146,9 +145,7 @@ LM11SIM_EXPORT void usb_init(void)
     // A scenario chosen by a test before the library's first use stays in force.
     if (auto* m = Model(s)) m->note(Now(s), "usb_init");
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_find_busses
 LM11SIM_EXPORT int usb_find_busses(void)
 {
     auto& s = Sim();
@@ -181,9 +178,7 @@ LM11SIM_EXPORT int usb_find_busses(void)
     m->note(Now(s), "usb_find_busses", "-> " + std::to_string(added));
     return added;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_find_devices
 LM11SIM_EXPORT int usb_find_devices(void)
 {
     auto& s = Sim();
@@ -229,13 +224,9 @@ LM11SIM_EXPORT int usb_find_devices(void)
     m->note(Now(s), "usb_find_devices", "-> " + std::to_string(changes));
     return changes;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_get_busses
 LM11SIM_EXPORT struct usb_bus* usb_get_busses(void) { return usb_busses; }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_open
 LM11SIM_EXPORT usb_dev_handle* usb_open(struct usb_device* dev)
 {
     auto& s = Sim();
@@ -255,9 +246,7 @@ LM11SIM_EXPORT usb_dev_handle* usb_open(struct usb_device* dev)
     s.handles[raw] = std::move(handle);
     return raw;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_close
 LM11SIM_EXPORT int usb_close(usb_dev_handle* dev)
 {
     auto& s = Sim();
@@ -269,9 +258,7 @@ LM11SIM_EXPORT int usb_close(usb_dev_handle* dev)
     s.handles.erase(dev);
     return result;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_set_configuration
 LM11SIM_EXPORT int usb_set_configuration(usb_dev_handle* dev, int configuration)
 {
     auto& s = Sim();
@@ -279,9 +266,7 @@ LM11SIM_EXPORT int usb_set_configuration(usb_dev_handle* dev, int configuration)
     auto* m = Model(s);
     return m ? m->setConfiguration(HandleOf(s, dev), configuration, Now(s)) : -9;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_claim_interface
 LM11SIM_EXPORT int usb_claim_interface(usb_dev_handle* dev, int interface)
 {
     auto& s = Sim();
@@ -289,7 +274,6 @@ LM11SIM_EXPORT int usb_claim_interface(usb_dev_handle* dev, int interface)
     auto* m = Model(s);
     return m ? m->claimInterface(HandleOf(s, dev), interface, Now(s)) : -9;
 }
-#endif
 
 LM11SIM_EXPORT int usb_release_interface(usb_dev_handle* dev, int interface)
 {
@@ -300,7 +284,6 @@ LM11SIM_EXPORT int usb_release_interface(usb_dev_handle* dev, int interface)
 }
 
 // The lock is held while the transfer "runs": the instrument has one pipe each way.
-#ifndef LM11SIM_OMIT_usb_bulk_write
 LM11SIM_EXPORT int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, int size, int timeout)
 {
     auto& s = Sim();
@@ -313,9 +296,7 @@ LM11SIM_EXPORT int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes
     SleepUntil(s, c.doneAt);
     return c.result;
 }
-#endif
 
-#ifndef LM11SIM_OMIT_usb_bulk_read
 LM11SIM_EXPORT int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeout)
 {
     auto& s = Sim();
@@ -328,7 +309,6 @@ LM11SIM_EXPORT int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int s
     SleepUntil(s, c.doneAt);
     return c.result;
 }
-#endif
 
 // ---- The rest of libusb-0.1 on Linux: present, recorded, and of no use to the program ----
 

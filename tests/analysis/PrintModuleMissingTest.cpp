@@ -8,6 +8,7 @@
 #include "app/SharedState.h"
 #include "exchange/print/PrintModule.h"
 #include "support/MessageBoxWatch.h"
+#include "support/TestPaths.h"
 #include "ui/commands/Unit6.h"
 
 #include <gtest/gtest.h>
@@ -160,11 +161,13 @@ TEST(PrintModuleLoad, OnlyAModuleWithTheEntryLoads)
     EXPECT_EQ(LoadPrintModule({notAModule}, error), nullptr);
     EXPECT_FALSE(error.isEmpty());
     // A shared object without the entry (the spreadsheet module) is no printing module.
-    EXPECT_EQ(LoadPrintModule({QStringLiteral(LM11_SPREADSHEET_MODULE)}, error), nullptr);
+    EXPECT_EQ(LoadPrintModule({QString::fromStdString(BinaryPath("src/app/liblm11xls.so"))}, error), nullptr);
     EXPECT_TRUE(error.contains(QLatin1String(kPrintEntry))) << error.toStdString();
     // The real module is found after ones that fail, with both functions.
-    const PrintFunctions* functions = LoadPrintModule(
-        {notAModule, QStringLiteral(LM11_SPREADSHEET_MODULE), QStringLiteral(LM11_PRINT_MODULE)}, error);
+    const PrintFunctions* functions =
+        LoadPrintModule({notAModule, QString::fromStdString(BinaryPath("src/app/liblm11xls.so")),
+                         QString::fromStdString(BinaryPath("src/app/liblm11print.so"))},
+                        error);
     ASSERT_NE(functions, nullptr) << error.toStdString();
     EXPECT_NE(functions->preview, nullptr);
     EXPECT_NE(functions->writeSvg, nullptr);

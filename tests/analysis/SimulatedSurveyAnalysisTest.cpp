@@ -2,6 +2,7 @@
 // whatever the archive order and the series numbering, and the sample field survey.
 #include "analysis/Survey.h"
 #include "support/SimulatedArchive.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(SimulatedSurveys, FieldSurveyScenario)
     // One survey per object and sensor; the bridge deck's return visit a year later, counted
     // from series 1 again, is a survey of its own; the parking deck's series measured twice
     // counts once, with its first 16 readings replaced.
-    const ArchiveTable table = SimulatedTable({}, std::string(LM11_SOURCE_DIR) + "/sim/scenarios/field.txt");
+    const ArchiveTable table = SimulatedTable({}, SourcePath("sim/scenarios/field.txt"));
     const QString bridge = QStringLiteral("Мост");
     EXPECT_EQ(Shapes(table), (std::vector<SurveyShape>{{QStringLiteral("Паркинг"), P, 80, 16, {2014, 5, 17}},
                                                        {QStringLiteral("Колонна 3"), P, 29, 0, {2014, 5, 17}},

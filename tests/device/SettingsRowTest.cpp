@@ -55,7 +55,7 @@ TEST(SettingsRowNumbers, EachCellTextIsReadAsTheExchangeSendsIt)
         {"-99999999999999999999", false, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("'" + c.text.toStdString() + "'");
+        SCOPED_TRACE(("'" + c.text + "'").toStdString());
         for (const int column : {int(ColPotentialMin), int(ColStepX)}) {
             SettingsRow row = GoodRow();
             row[std::size_t(column)] = c.text;

@@ -3,6 +3,7 @@
 #include "DiagramFixture.h"
 #include "diagram/Surfaces.h"
 #include "support/SimulatedArchive.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,9 @@ TEST(SimulatedGrouping, WholeObjectKeepsEveryGridPlace)
 {
     // Latest first, one surface per object: the bridge's 20 rows land on 20 distinct places of
     // its point-by-series grid, the broken-off pier series leaves its last place empty.
-    const SurfacesResult result =
-        buildSurfaces(SimulatedTable(std::string("archive order=newest-first\n") + kSurvey), 0, QLocale::c());
+    std::string scenario = "archive order=newest-first\n";
+    scenario += kSurvey;
+    const SurfacesResult result = buildSurfaces(SimulatedTable(scenario), 0, QLocale::c());
     ASSERT_EQ(result.surfaces.size(), 2u);
     std::set<std::pair<double, double>> pier, bridge;
     for (const DiagramPoint& p : result.surfaces[0].points) pier.insert({p.z, p.x});
@@ -127,7 +129,7 @@ TEST(SimulatedGrouping, FieldSurveyScenario)
     // potential of each visit (the return visit counts from 1 again) is a surface, its
     // resistivity another; the parking deck's re-measured series 3 (its latest rows) has an
     // ordinal of 48, so the deck is cut there.
-    const ArchiveTable table = SimulatedTable({}, std::string(LM11_SOURCE_DIR) + "/sim/scenarios/field.txt");
+    const ArchiveTable table = SimulatedTable({}, SourcePath("sim/scenarios/field.txt"));
     ASSERT_EQ(table.rowCount(), 1 + 341);
     const QString bridge = QStringLiteral("Мост"), column = QStringLiteral("Колонна 3"),
                   parking = QStringLiteral("Паркинг");

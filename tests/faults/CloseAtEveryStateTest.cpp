@@ -7,6 +7,7 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 
@@ -27,7 +28,7 @@ bool Running() { return RunningExchange() != nullptr; }
 
 TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
 {
-    setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 0);
+    setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
     enum class Way { Escape, TitleBar, Cancel };
     const std::pair<Way, const char*> ways[] = {
         {Way::Escape, "Escape"}, {Way::TitleBar, "title bar"}, {Way::Cancel, "Cancel"}};

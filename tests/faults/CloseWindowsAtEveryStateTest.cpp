@@ -9,6 +9,7 @@
 #include "app/SharedState.h"
 #include "screenshot/Unit5.h"
 #include "settings/Unit3.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 
@@ -158,7 +159,7 @@ class CloseSettingsWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 0);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override
@@ -330,7 +331,7 @@ QAction* ScreenshotCommand(TForm1& main) { return main.findChild<QAction*>(QStri
 
 TEST(CloseScreenshotWindow, ClosedAtEveryStateOfItsScreenRead)
 {
-    setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 0);
+    setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
     // A first read: the version first, then the screen, whose second hand-off comes after the
     // length and the third once the image is in.
     const Moment moments[] = {{0, 1, "Connect"},

@@ -8,6 +8,7 @@
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ExchangeStarters.h"
 #include "ui/Unit1.h"
@@ -181,7 +182,7 @@ class FaultMatrix : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 0);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
         SetLinkFactory(nullptr);
         ASSERT_TRUE(dir.isValid());
         transcriptPath = dir.filePath("transcript.txt").toStdString();

@@ -7,6 +7,7 @@
 #include "exchange/project/ProjectFile.h"
 #include "exchange/spreadsheet/SpreadsheetExport.h"
 #include "screenshot/ScreenPicture.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ModalAnswers.h"
 #include "ui/Unit1.h"
@@ -52,7 +53,7 @@ void RunUnderShim()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_PRELOAD", LM11_WRITE_FAULT_SHIM);
+    env.insert("LD_PRELOAD", QString::fromStdString(BinaryPath("tests/faults/liblm11_write_fault_shim.so")));
     // The sanitizers' runtimes want to be first in the list; the shim only adds calls.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + " verify_asan_link_order=0");
     child.setProcessEnvironment(env);

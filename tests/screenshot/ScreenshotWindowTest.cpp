@@ -7,6 +7,7 @@
 #include "screenshot/ColorBox.h"
 #include "screenshot/Unit5.h"
 #include "support/SimulatorScenario.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ExchangeStarters.h"
 #include "ui/Unit1.h"
@@ -72,7 +73,7 @@ class ScreenshotWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 1);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
         SetLinkFactory(nullptr);
         ASSERT_TRUE(dir.isValid());
         display = PatternedDisplay();

@@ -6,6 +6,7 @@
 #include "device/Formats.h"
 #include "settings/Unit3.h"
 #include "support/SimulatorScenario.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 #include "worker/WorkerTestSupport.h"
@@ -42,7 +43,7 @@ class SettingsAgainstSimulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 1);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
         main = std::make_unique<TForm1>(shared);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));

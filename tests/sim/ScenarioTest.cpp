@@ -1,6 +1,7 @@
 // Scenario files and the archive generator.
 #include "model/Scenario.h"
 #include "model/Archive.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ TEST(ScenarioTest, ArchiveOrderAndSeriesNumbering)
 TEST(ScenarioTest, FieldScenarioTellsATwoDaySurveyAndItsReturnVisit)
 {
     std::string error;
-    auto s = LoadScenarioFile(std::string(LM11_SOURCE_DIR) + "/sim/scenarios/field.txt", error);
+    auto s = LoadScenarioFile(SourcePath("sim/scenarios/field.txt"), error);
     ASSERT_TRUE(s) << error;
     auto a = BuildArchive(*s, error);
     ASSERT_TRUE(a) << error;
@@ -293,7 +294,7 @@ TEST(ScenarioTest, SampleScenariosLoad)
     } samples[] = {{"field.txt", 341}, {"empty.txt", 0}, {"largest.txt", 1760}};
     for (const auto& sample : samples) {
         std::string error;
-        auto s = LoadScenarioFile(std::string(LM11_SOURCE_DIR) + "/sim/scenarios/" + sample.file, error);
+        auto s = LoadScenarioFile(SourcePath("sim/scenarios/") + sample.file, error);
         ASSERT_TRUE(s) << error;
         auto a = BuildArchive(*s, error);
         ASSERT_TRUE(a) << error;

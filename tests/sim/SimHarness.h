@@ -1,6 +1,8 @@
 #pragma once
 // Reaching the simulator library from a test: its path in the build, its scenario switch,
 // and the transcript it writes.
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -15,7 +17,7 @@ namespace simtest {
 
 inline std::string SimLibrary(const std::string& variant = "")
 {
-    return std::string(LM11_BINARY_DIR) + "/sim/liblm11sim" + (variant.empty() ? "" : "_" + variant) + ".so";
+    return BinaryPath("sim/liblm11sim") + (variant.empty() ? "" : "_" + variant) + ".so";
 }
 
 struct TranscriptLine {

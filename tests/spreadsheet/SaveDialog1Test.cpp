@@ -7,6 +7,7 @@
 #include "archive/ArchiveTable.h"
 #include "exchange/spreadsheet/SpreadsheetModule.h"
 #include "support/MessageBoxWatch.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/commands/SaveDialog1.h"
 
@@ -240,7 +241,9 @@ TEST(SpreadsheetModule, OnlyAModuleWithTheExportFunctionLoads)
     EXPECT_EQ(LoadSpreadsheetModule({notAModule}, error), nullptr);
     EXPECT_FALSE(error.isEmpty());
     // The real module is found after ones that fail.
-    EXPECT_NE(LoadSpreadsheetModule({notAModule, QStringLiteral(LM11_SPREADSHEET_MODULE)}, error), nullptr)
+    EXPECT_NE(LoadSpreadsheetModule({notAModule, QString::fromStdString(BinaryPath("src/app/liblm11xls.so"))},
+                                    error),
+              nullptr)
         << error.toStdString();
 }
 

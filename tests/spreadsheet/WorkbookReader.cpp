@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include "archive/ArchiveTable.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -9,7 +10,7 @@
 QJsonArray ReadWorkbook(const QString& path, bool valuesOnly)
 {
     QProcess python;
-    QStringList args{QStringLiteral(LM11_WORKBOOK_READER), path};
+    QStringList args{QString::fromStdString(SourcePath("tests/spreadsheet/read_workbook.py")), path};
     if (valuesOnly) args << QStringLiteral("--values");
     // The system's Python, which has the Debian readers, whatever else is on PATH.
     python.start(QStringLiteral("/usr/bin/python3"), args);

@@ -1,5 +1,7 @@
 // Test main for every test program: a QApplication on the offscreen platform (unless the
 // environment names another), so that window tests and plain tests run the same way.
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -58,8 +60,9 @@ int main(int argc, char** argv)
     // Test programs do not live beside the spreadsheet and printing modules; the program
     // finds them there.
     if (qEnvironmentVariableIsEmpty("LM11_SPREADSHEET_MODULE"))
-        qputenv("LM11_SPREADSHEET_MODULE", LM11_SPREADSHEET_MODULE);
-    if (qEnvironmentVariableIsEmpty("LM11_PRINT_MODULE")) qputenv("LM11_PRINT_MODULE", LM11_PRINT_MODULE);
+        qputenv("LM11_SPREADSHEET_MODULE", BinaryPath("src/app/liblm11xls.so").c_str());
+    if (qEnvironmentVariableIsEmpty("LM11_PRINT_MODULE"))
+        qputenv("LM11_PRINT_MODULE", BinaryPath("src/app/liblm11print.so").c_str());
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     // What the program keeps between runs (settings, the read history) goes to a scratch

@@ -7,6 +7,7 @@
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
 #include "settings/Unit3.h"
+#include "support/TestPaths.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ namespace {
 
 // These windows are looked at on a small laptop's screen, before the application starts.
 const bool kLaptopScreen =
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LM11_TEST_DATA "/screens/laptop-1280x720.json");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" +
+                                   QByteArray::fromStdString(TestDataPath("screens/laptop-1280x720.json")));
 
 // The window with its frame, from what resize() and move() are given: the frame's corner and
 // the inside size. The frame allowance is the title bar and borders a window system adds.

@@ -3,6 +3,7 @@
 // count series per object or per sensor; the control rows show which surfaces came out.
 #include "app/SharedState.h"
 #include "support/SimulatorScenario.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 #include "worker/WorkerTestSupport.h"
@@ -41,7 +42,7 @@ class DiagramSimulator : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 1);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         form = std::make_unique<TForm1>(shared);
         form->show();

@@ -5,6 +5,7 @@
 #include "exchange/project/ProjectFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/SimulatorScenario.h"
+#include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ReadHistory.h"
 #include "ui/Unit1.h"
@@ -45,7 +46,7 @@ protected:
     void SetUp() override
     {
         // The program loads its USB library once per run, from this name.
-        setenv("LM11_LIBUSB", LM11_BINARY_DIR "/sim/liblm11sim.so", 1);
+        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         form = std::make_unique<TForm1>(shared);
         form->show();

@@ -3,6 +3,7 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
+#include "support/TestPaths.h"
 #include "ui/ExchangeStarters.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 TEST(WorkerWithoutLibrary, SaysTheDriverIsMissingAndRetriesUntilCancelled)
 {
     // The program loads its USB library once per run, so this runs in a process of its own.
-    setenv("LM11_LIBUSB", LM11_BINARY_DIR "/tests/worker/no-such-libusb.so", 1);
+    setenv("LM11_LIBUSB", BinaryPath("tests/worker/no-such-libusb.so").c_str(), 1);
     SharedState shared;
     QWidget owner;
     ArchiveModel model;
