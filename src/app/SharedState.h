@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <shared_mutex>
 
+class ExchangeClock;
+
 inline constexpr int kScreenBufferSize = 2048;
 inline constexpr int kObjectCount = 20;
 /// Bytes of the instrument's settings block (20 entries of 38 bytes).
@@ -68,7 +70,7 @@ private:
 /// (clearing it), VersionUnread, RecordCount, ScreenBuffer and ObjectNames. The single
 /// values are atomics of their stated width, so the two threads never race. The program has
 /// one, made by the main window's runner and handed to every window and exchange; a test
-/// builds its own.
+/// builds its own, and may give its exchanges a clock of its own.
 struct SharedState {
     /// Language of every text: 0 Russian, 1 English.
     std::atomic<uint8_t> Lang{0};
@@ -97,6 +99,10 @@ struct SharedState {
 
     /// Whether an exchange on this state is running.
     ExchangeActivity activity;
+    /// The worker's pauses; none: real sleeps of the protocol's lengths. Taken by each exchange
+    /// as it is created on the window thread, so it is set before then and outlives that
+    /// exchange. The program never sets it.
+    ExchangeClock* exchangeClock = nullptr;
 
     /// The text of `pair` in this state's language now.
     const QString& tr(const TextPair& pair) const { return pair[Lang.load()]; }
@@ -104,7 +110,7 @@ struct SharedState {
     /// first archive shown sets it to "hh:mm:ss" for the rest of the run.
     QString timeFormat() const;
     void setTimeFormat(const QString& format);
-    /// Every value back to its start-up value (the activity excepted).
+    /// Every value back to its start-up value (the activity and the clock excepted).
     void reset();
 
 private:

@@ -48,7 +48,7 @@ void StopExchangeAtExit(int waitMs)
 }
 
 BMTreadUSB::BMTreadUSB(std::unique_ptr<Link> link, SharedState& shared)
-    : link_(std::move(link)), shared_(shared)
+    : link_(std::move(link)), shared_(shared), clock_(shared.exchangeClock)
 {
     Running() = this;
     shared_.activity.setRunning(true);
@@ -93,8 +93,8 @@ bool BMTreadUSB::eventFilter(QObject* watched, QEvent* event)
 
 void BMTreadUSB::run()
 {
-    ThreadClock clock;
-    Exchange exchange(*link_, clock, *this, shared_);
+    ThreadClock sleeps;
+    Exchange exchange(*link_, clock_ ? *clock_ : sleeps, *this, shared_);
     exchange.run();
     // The end is handled on the window thread, where `this` lives. Posted from here, under
     // the mailbox lock, rather than through QThread::finished, so that nothing of this

@@ -45,7 +45,8 @@ struct WorkerControls {
 class BMTreadUSB final : public QThread, private ExchangeHost {
     Q_OBJECT
 public:
-    /// Starts the exchange of `shared`'s Operation over `link` at once. `shared` outlives it.
+    /// Starts the exchange of `shared`'s Operation over `link` at once, pausing through
+    /// `shared`'s clock if it names one. `shared` and that clock outlive it.
     BMTreadUSB(std::unique_ptr<Link> link, SharedState& shared);
     ~BMTreadUSB() override;
 
@@ -83,6 +84,9 @@ private:
 
     std::unique_ptr<Link> link_;
     SharedState& shared_;
+    /// The state's clock as the exchange was created, or none for real sleeps. Taken on the
+    /// window thread before the thread starts, so the worker never reads the state's pointer.
+    ExchangeClock* const clock_;
     WorkerControls controls_; // window thread only
 
     // The mailbox. Standard primitives rather than a blocking queued call, so that thread

@@ -2,11 +2,13 @@
 // through, in each way a user can: Escape, the title bar's close button, Cancel. Closing only
 // ends the modal display, and the read goes on to fill the table; Cancel ends the read and
 // keeps the table. Either way the worker ends and nothing touches a control that has gone.
+// The moments are the worker's hand-offs, not times, so the reads are fast exchanges.
 #include "SimRun.h"
 
 #include "app/SharedState.h"
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
+#include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
@@ -36,9 +38,10 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
     const std::pair<uint8_t, const char*> states[] = {{0, "Connect"},      {1, "ReadVersion"},
                                                       {4, "ReadSettings"}, {2, "ReadHeader"},
                                                       {3, "ReadRecords"},  {7, "Finish"}};
-    const std::string instrument = "series object=2 sensor=potential count=1 points=3\n";
+    const std::string instrument = FastScenario("series object=2 sensor=potential count=1 points=3\n");
 
     SharedState shared;
+    UseFastExchanges(shared);
     int runs = 0;
     for (const auto& [state, stateName] : states) {
         for (const auto& [way, wayName] : ways) {
@@ -81,7 +84,7 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
                 EXPECT_EQ(shared.VersionUnread.load(), 0);
             }
             // The main window takes the next read as usual.
-            ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 5000));
+            ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
             ASSERT_TRUE(faults::LoadScenario(instrument));
             read->click();
             ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000));

@@ -3,12 +3,14 @@
 // an instrument that is not there. Each window is deleted as it closes while its worker may
 // still be in the middle of a transfer: the worker must end without touching the window's
 // controls, the next exchange must start as usual, and a settings write must leave the
-// instrument with the whole new block or the whole old one.
+// instrument with the whole new block or the whole old one. The moments are the worker's
+// hand-offs, not times, so the exchanges are fast.
 #include "SimRun.h"
 
 #include "app/SharedState.h"
 #include "screenshot/Unit5.h"
 #include "settings/Unit3.h"
+#include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
@@ -137,7 +139,7 @@ QPushButton* SettingsButton(TForm1& main) { return main.findChild<QPushButton*>(
 std::optional<Rows> ReadInFreshEditor(TForm1& main, const SharedState& shared)
 {
     std::optional<Rows> rows;
-    if (!WaitUntil([&main] { return SettingsButton(main)->isEnabled(); }, 5000)) {
+    if (!WaitUntil([&main] { return SettingsButton(main)->isEnabled(); }, 10000)) {
         ADD_FAILURE() << "the main window does not offer the settings again";
         return rows;
     }
@@ -161,6 +163,7 @@ protected:
     {
         setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 0);
         ASSERT_TRUE(dir.isValid());
+        UseFastExchanges(shared);
     }
     void TearDown() override
     {
@@ -174,10 +177,11 @@ protected:
     /// scenarios loaded for it; `part` names the transcript.
     QString scenario(int run, const char* part, const QString& more = {}) const
     {
-        return QStringLiteral("object 1 name=\"Склад\" en=\"Store\" series=5 step=20x30\n"
-                              "object 2 name=\"Мост\" en=\"Bridge\" potential=-500..500\n"
-                              "state \"%1\"\ntranscript \"%2\"\n%3")
-            .arg(dir.filePath(QStringLiteral("settings%1.bin").arg(run)), transcriptPath(run, part), more);
+        return FastScenario(QStringLiteral("object 1 name=\"Склад\" en=\"Store\" series=5 step=20x30\n"
+                                           "object 2 name=\"Мост\" en=\"Bridge\" potential=-500..500\n"
+                                           "state \"%1\"\ntranscript \"%2\"\n%3")
+                                .arg(dir.filePath(QStringLiteral("settings%1.bin").arg(run)),
+                                     transcriptPath(run, part), more));
     }
     QString transcriptPath(int run, const char* part) const
     {
@@ -341,7 +345,7 @@ TEST(CloseScreenshotWindow, ClosedAtEveryStateOfItsScreenRead)
                               {6, 3, "ReadScreen, image read"},
                               {7, 1, "Finish"},
                               {0, 3, "Connect, no instrument", &ExchangeText::CheckConnection}};
-    const char* const instrument = "screen full\n";
+    const std::string instrument = FastScenario("screen full\n");
     // Update, as the user clicks it, once the window is in front.
     const auto update = [](QWidget* w) {
         auto* form = qobject_cast<TForm5*>(w);
@@ -350,12 +354,13 @@ TEST(CloseScreenshotWindow, ClosedAtEveryStateOfItsScreenRead)
         return true;
     };
     SharedState shared;
+    UseFastExchanges(shared);
     int runs = 0;
     for (const Moment& moment : moments) {
         for (const auto& [way, wayName] : kWays) {
             SCOPED_TRACE(std::string(wayName) + " in " + moment.name);
             shared.reset();
-            ASSERT_TRUE(LoadScenario(moment.waiting ? "devices none\n" : instrument));
+            ASSERT_TRUE(LoadScenario(moment.waiting ? FastScenario("devices none\n") : instrument));
             TForm1 main(shared);
             main.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

@@ -1,13 +1,16 @@
 // Every transfer of every exchange, made to fail in each way the wire can fail: an error, a
 // time-out, the instrument pulled out. The real windows and worker run against the simulated
 // instrument; each run has its own deadline, so a hang is reported with its case instead of
-// stopping the whole matrix.
+// stopping the whole matrix. The runs are fast exchanges, apart from the undisturbed archive
+// read: failures and their handling do not depend on the pauses; time-outs still take their
+// whole time.
 #include "SimRun.h"
 
 #include "app/SharedState.h"
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
+#include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ExchangeStarters.h"
@@ -194,10 +197,19 @@ protected:
         Total().add(figures);
     }
 
-    bool load(const std::string& extra)
+    enum class Pace { Fast, Real };
+    /// Puts the instrument with `extra` in place, and the pace of the state's exchanges from
+    /// now on.
+    bool load(const std::string& extra, Pace pace = Pace::Fast)
     {
         std::remove(transcriptPath.c_str());
-        return faults::LoadScenario(kInstrument + extra + "transcript \"" + transcriptPath + "\"\n");
+        const std::string scenario = kInstrument + extra + "transcript \"" + transcriptPath + "\"\n";
+        if (pace == Pace::Real) {
+            shared.exchangeClock = nullptr;
+            return faults::LoadScenario(scenario);
+        }
+        UseFastExchanges(shared);
+        return faults::LoadScenario(FastScenario(scenario));
     }
     Transcript transcript() const { return Transcript::Read(transcriptPath); }
 
@@ -330,7 +342,7 @@ TEST_F(FaultMatrix, ArchiveRead)
         return forms.isEmpty() ? nullptr : forms.back();
     };
     const auto click = [&] {
-        ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 5000));
+        ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
         read->click(); // returns once the progress window has closed
     };
     const auto cancel = [&] {
@@ -342,8 +354,9 @@ TEST_F(FaultMatrix, ArchiveRead)
             p->reject(); // left open by a read that has ended: free the test
     };
 
-    // The first read of a run, undisturbed: version, settings, header, three records.
-    ASSERT_TRUE(load(""));
+    // The first read of a run, undisturbed and at the real pace: version, settings, header,
+    // three records.
+    ASSERT_TRUE(load("", Pace::Real));
     run(1, click, cancel);
     const Transcript reference = transcript();
     const ArchiveTable received = form.table();

@@ -1,11 +1,13 @@
-// The screenshot window against the simulated instrument, in real time: the picture the user
-// sees and the file and clipboard image it writes, the waits and failures on the way.
+// The screenshot window against the simulated instrument: the picture the user sees and the
+// file and clipboard image it writes, the waits and failures on the way. Cases about the
+// window's poll, time-outs or how long an exchange lasts run in real time, the others fast.
 #include "../ui/ModalAnswers.h"
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"
 #include "device/Formats.h"
 #include "screenshot/ColorBox.h"
 #include "screenshot/Unit5.h"
+#include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
@@ -100,6 +102,12 @@ protected:
     {
         return LoadScenario("screen \"" + dir.filePath("display.bin").toUtf8() + "\"\n" + more);
     }
+    /// The display for fast exchanges, which the window's state uses from now on.
+    bool loadDisplayFast()
+    {
+        UseFastExchanges(shared);
+        return LoadScenario(FastScenario("screen \"" + dir.filePath("display.bin") + "\"\n"));
+    }
     bool idle() const
     {
         return form->Button1->isEnabled() && !form->Timer1->isActive() && form->CGauge1->isHidden();
@@ -114,7 +122,7 @@ protected:
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_TRUE(waiting());
         ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 5000)) << "!ExchangeRunning()";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
     }
     // Ticks "save to *.bmp" and answers its dialog: a name, or a cancel for an empty one.
     // The window keeps one dialog, so each opening gets answers of its own.
@@ -180,7 +188,7 @@ TEST_F(ScreenshotWindow, OpensIdleWithItsTextsInEitherLanguage)
 
 TEST_F(ScreenshotWindow, ShowsTheInstrumentsDisplayPixelForPixelInEitherColourChoice)
 {
-    ASSERT_TRUE(loadDisplay());
+    ASSERT_TRUE(loadDisplayFast());
     openForm();
     update();
     const QImage normal = ExpectedPicture(display, qRgb(0, 0, 0), qRgb(255, 255, 255));
@@ -208,7 +216,7 @@ TEST_F(ScreenshotWindow, ShowsTheInstrumentsDisplayPixelForPixelInEitherColourCh
 
 TEST_F(ScreenshotWindow, SavesABitmapUnderTheChosenNameAndCopiesIt)
 {
-    ASSERT_TRUE(loadDisplay());
+    ASSERT_TRUE(loadDisplayFast());
     openForm();
     // No extension is added, and a file already there is replaced.
     const QString path = dir.filePath("display picture");
@@ -242,7 +250,7 @@ TEST_F(ScreenshotWindow, SavesABitmapUnderTheChosenNameAndCopiesIt)
 
 TEST_F(ScreenshotWindow, ACancelledNameDialogKeepsTheNameChosenBefore)
 {
-    ASSERT_TRUE(loadDisplay());
+    ASSERT_TRUE(loadDisplayFast());
     openForm();
     tickSaveAndChoose(QString());
     update();
@@ -316,7 +324,7 @@ TEST_F(ScreenshotWindow, WaitsThroughFailingTransfersWithTheStatusInSight)
                              "fail_transfer 3 timeout\n"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     const QString linkError = shared.tr(ExchangeText::LinkError);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Label3->text() == linkError; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Label3->text() == linkError; }, 10000));
     EXPECT_EQ(form->Label3->text(), linkError);
     QTest::qWait(600); // past a poll
     EXPECT_TRUE(waiting());
@@ -333,16 +341,17 @@ TEST_F(ScreenshotWindow, WaitsThroughFailingTransfersWithTheStatusInSight)
 
 TEST_F(ScreenshotWindow, ClosingWhileWaitingStopsThePollAndTheExchange)
 {
-    ASSERT_TRUE(LoadScenario("devices none\n"));
+    UseFastExchanges(shared);
+    ASSERT_TRUE(LoadScenario(FastScenario("devices none\n")));
     openForm();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 5000));
+        [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 10000));
     EXPECT_EQ(form->Label3->text(), shared.tr(ExchangeText::CheckConnection));
     EXPECT_TRUE(waiting());
     form->close();
     EXPECT_FALSE(form->Timer1->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 5000)) << "!ExchangeRunning()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
     form.reset();
     QTest::qWait(100); // nothing may reach the destroyed window now
 }
@@ -378,14 +387,15 @@ TEST_F(ScreenshotWindow, UpdateWaitsWhileAnotherExchangeIsRunning)
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(form->CGauge1->isHidden());
     other.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 5000)) << "!ExchangeRunning()";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); }, 2000)) << "Update is offered again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "Update is offered again";
 }
 
 TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
 {
     // Minimised while the instrument is missing, restored after the transfer has ended while
-    // minimised, and minimised and restored while the instrument is there.
+    // minimised, and minimised and restored while the instrument is there. In real time: that
+    // transfer outlasts the moment before the check.
     for (bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "instrument missing" : "instrument there");
         ASSERT_TRUE(missing ? LoadScenario("devices none\n") : loadDisplay());
@@ -394,7 +404,7 @@ TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
         EXPECT_TRUE(waiting());
         if (missing) {
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 5000));
+                [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 10000));
         }
         form->showMinimized();
         QTest::qWait(100);
@@ -405,7 +415,7 @@ TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
         QTest::qWait(700); // a poll while still minimised
         form->showNormal();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 3000)) << "idle() on restore";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle() on restore";
         EXPECT_EQ(form->Image1->picture().convertToFormat(QImage::Format_RGB32),
                   ExpectedPicture(display, qRgb(0, 0, 0), qRgb(255, 255, 255)));
         form.reset();

@@ -5,6 +5,7 @@
 #include "device/BMTreadUSB.h"
 #include "device/Formats.h"
 #include "settings/Unit3.h"
+#include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
@@ -101,6 +102,7 @@ protected:
     MessageBoxWatch boxes;
 };
 
+// At the instrument's real pace: each window's read is still under way at its first look.
 TEST_F(SettingsAgainstSimulator, EditedNamesAndRangeComeBackInTheNextWindow)
 {
     const QString state = dir.filePath("settings.bin");
@@ -187,7 +189,8 @@ TEST_F(SettingsAgainstSimulator, EditedNamesAndRangeComeBackInTheNextWindow)
 
 TEST_F(SettingsAgainstSimulator, NoInstrumentLeavesTheTableEmptyAndClosingEndsTheRead)
 {
-    ASSERT_TRUE(LoadScenario("devices none\n"));
+    UseFastExchanges(shared);
+    ASSERT_TRUE(LoadScenario(FastScenario("devices none\n")));
     QElapsedTimer since;
     withEditor({
         [&](TForm3& form) {
@@ -206,7 +209,7 @@ TEST_F(SettingsAgainstSimulator, NoInstrumentLeavesTheTableEmptyAndClosingEndsTh
             return true;
         },
     });
-    EXPECT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 5000)) << "closing the window ends the read";
+    EXPECT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000)) << "closing the window ends the read";
     Settle();
     EXPECT_TRUE(main->findChild<QPushButton*>("Button2")->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());

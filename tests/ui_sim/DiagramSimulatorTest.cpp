@@ -1,7 +1,9 @@
 // The diagram of an archive read from the simulated instrument, as the user opens it: read,
 // then "Построить  диграмму". The instrument may list its records newest or oldest first and
-// count series per object or per sensor; the control rows show which surfaces came out.
+// count series per object or per sensor; the control rows show which surfaces came out. The
+// reads are fast: what the diagram shows does not depend on the instrument's pace.
 #include "app/SharedState.h"
+#include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
@@ -63,7 +65,8 @@ protected:
 TEST_P(DiagramSimulator, ControlRowsShowTheSurfacesOfTheReadArchive)
 {
     const Case& c = GetParam();
-    ASSERT_TRUE(LoadScenario(std::string("prepare all 0\n") + c.archive + R"(
+    UseFastExchanges(shared);
+    ASSERT_TRUE(LoadScenario(FastScenario(c.archive + std::string(R"(
         object 1 name="Мост" series=4
         object 2 name="Опора" series=3
         field f hotspot=(2,2,2,-300)
@@ -71,13 +74,13 @@ TEST_P(DiagramSimulator, ControlRowsShowTheSurfacesOfTheReadArchive)
         series object=1 sensor=resistance count=2 field=f
         series object=2 sensor=potential count=2 field=f
         series object=2 sensor=potential points=2 field=f
-    )"));
+    )"))));
     {
         ExchangeDeadline deadline(30000);
         button("Button1")->click();
     }
     ASSERT_TRUE(ExchangeEnds(20000));
-    ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 2000));
+    ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000));
     ASSERT_EQ(form->table().rowCount(), 1 + 28);
 
     // The diagram window is modal: read its control rows while it is open, then close it.

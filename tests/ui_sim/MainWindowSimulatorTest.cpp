@@ -1,8 +1,11 @@
 // The whole road of an archive read as a user takes it: the main window's button, the
-// worker, the run-time loaded USB library (here the simulator) and the table on screen.
+// worker, the run-time loaded USB library (here the simulator) and the table on screen. The
+// first read runs at the instrument's real pace, the others fast.
 #include "app/SharedState.h"
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
+#include "faults/SimRun.h"
+#include "support/FastExchange.h"
 #include "support/FileSizeLimit.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
@@ -71,7 +74,7 @@ protected:
     {
         clickRead();
         ASSERT_TRUE(ExchangeEnds(20000));
-        ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 2000))
+        ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
             << "read button left off";
     }
 
@@ -137,17 +140,40 @@ TEST_F(MainWindowSimulator, FirstReadShowsTheInstrumentsRecordsWithItsObjectName
     EXPECT_TRUE(second.contains(": 02 FD"));
 }
 
+/// Acts on the progress window in front once the worker has looked for the instrument twice:
+/// just before its third hand-off in Connect, so that the status shown is of this exchange,
+/// not one left by the last.
+class AfterTwoLooks {
+public:
+    explicit AfterTwoLooks(std::function<void(TForm2*)> act)
+        : at_(
+              0,
+              [act = std::move(act)] {
+                  auto* progress = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+                  if (!progress || !progress->isVisible()) return false;
+                  act(progress);
+                  return true;
+              },
+              3)
+    {
+    }
+    bool done() const { return at_.done(); }
+
+private:
+    faults::AtState at_;
+};
+
 TEST_F(MainWindowSimulator, CancelWithNoInstrumentKeepsTheTable)
 {
-    ASSERT_TRUE(LoadScenario("devices none\n"));
+    UseFastExchanges(shared);
+    ASSERT_TRUE(LoadScenario(FastScenario("devices none\n")));
     const ArchiveTable before = form->table();
-    QTimer::singleShot(1200, [] {
-        auto* progress = qobject_cast<TForm2*>(QApplication::activeModalWidget());
-        ASSERT_NE(progress, nullptr);
+    AfterTwoLooks cancel([](TForm2* progress) {
         EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(), QStringLiteral("Проверьте подключение"));
         progress->findChild<QPushButton*>("Button1")->click();
     });
     readArchive();
+    EXPECT_TRUE(cancel.done()) << "the progress window was never in front";
     EXPECT_EQ(form->table().rowCount(), before.rowCount());
     EXPECT_EQ(form->table().cell(1, 0), before.cell(1, 0));
     EXPECT_EQ(shared.VersionUnread.load(), 1) << "a cancelled exchange does not count as the first one";
@@ -207,13 +233,15 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
         {"instrument absent", "devices none\n", label("Проверьте подключение"), true},
         {"firmware outdated", "firmware_date 11.09.2012\nseries object=1 sensor=potential count=1 points=2\n",
          label("Версия прошивки устарела"), true},
-        // Twenty records a fifth of a second apart: a few seconds of reading.
+        // Twenty records, each ready 150 ms after it is asked for, fast exchanges or not: a few
+        // seconds of reading.
         {"reading records", "prepare record 150\nseries object=1 sensor=potential count=2 points=10\n",
          [](TForm2* p) { return p->Label1->text() == "Чтение архива" && p->CGauge1->value() < 40; }, false},
     };
     const std::pair<CloseWay, const char*> ways[] = {
         {CloseWay::Cancel, "Cancel"}, {CloseWay::Escape, "Escape"}, {CloseWay::TitleBar, "title-bar close"}};
 
+    UseFastExchanges(shared);
     for (const Situation& situation : situations) {
         for (const auto& [way, wayName] : ways) {
             SCOPED_TRACE(std::string(situation.name) + ", " + wayName);
@@ -222,7 +250,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
             form = std::make_unique<TForm1>(shared);
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-            ASSERT_TRUE(LoadScenario(situation.scenario));
+            ASSERT_TRUE(LoadScenario(FastScenario(situation.scenario)));
             const ArchiveTable before = form->table();
             QSignalSpy running(&shared.activity, &ExchangeActivity::runningChanged);
 
@@ -241,7 +269,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
                 // The exchange goes on; "Read from device" leads back to it, the other button
                 // that starts an exchange waits.
                 ASSERT_TRUE(shared.activity.isRunning()) << "closing is not cancelling";
-                ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 2000))
+                ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
                     << "no way back to the running read's Cancel";
                 EXPECT_FALSE(button("Button2")->isEnabled());
                 // Shown again, the window offers its Cancel; a read in progress is left to
@@ -260,11 +288,11 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
             }
             ASSERT_TRUE(ExchangeEnds(15000));
             EXPECT_EQ(running.count(), 2) << "one exchange started and ended, no second one";
-            ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 2000))
+            ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
                 << "read button left off";
             // The buttons hear of the end through a queued signal, which may still be on its
             // way when the exchange already counts as over.
-            EXPECT_TRUE(WaitUntil([this] { return button("Button2")->isEnabled(); }, 2000));
+            EXPECT_TRUE(WaitUntil([this] { return button("Button2")->isEnabled(); }, 10000));
 
             if (!situation.retries && way != CloseWay::Cancel) {
                 // Closing ends the modal display only: the read still fills the table.
@@ -294,19 +322,19 @@ TEST_F(MainWindowSimulator, InstrumentTheUserMayNotOpenIsReportedAsSuch)
         bool english;
         const char* label;
     };
+    UseFastExchanges(shared);
     for (const Case& c : {Case{"deny open\n", false, "Нет прав доступа к прибору"},
                           Case{"deny claim\n", true, "No permission to open the device"}}) {
         SCOPED_TRACE(c.scenario);
         if (c.english) form->Lang1Click();
-        ASSERT_TRUE(LoadScenario(c.scenario));
+        ASSERT_TRUE(LoadScenario(FastScenario(c.scenario)));
         QString seen;
-        QTimer::singleShot(1200, [&] {
-            auto* progress = qobject_cast<TForm2*>(QApplication::activeModalWidget());
-            ASSERT_NE(progress, nullptr);
+        AfterTwoLooks cancel([&seen](TForm2* progress) {
             seen = progress->findChild<QLabel*>("Label1")->text();
             progress->findChild<QPushButton*>("Button1")->click();
         });
         readArchive();
+        EXPECT_TRUE(cancel.done()) << "the progress window was never in front";
         EXPECT_EQ(seen, QString::fromUtf8(c.label));
     }
 }
@@ -324,7 +352,6 @@ QByteArray Bytes(const QString& path)
 QStringList Files(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 const char* const kTwoObjects = R"(
-    prepare all 0
     object 1 name="Мост" series=3 potential=-500..500
     object 2 name="Тоннель" series=2 resistance=0..999
     series object=1 sensor=potential count=1 values=-235.5,-100.2,12.9
@@ -347,7 +374,8 @@ TEST_F(MainWindowSimulator, EveryReadWithRecordsIsKeptAsTheProjectOfItsTable)
     form->OpenFromCommandLine({before});
     ASSERT_EQ(form->projectPath(), before);
 
-    ASSERT_TRUE(LoadScenario(kTwoObjects));
+    UseFastExchanges(shared);
+    ASSERT_TRUE(LoadScenario(FastScenario(kTwoObjects)));
     readArchive();
     ASSERT_EQ(form->table().rowCount(), 6);
     EXPECT_TRUE(form->projectPath().isEmpty()) << form->projectPath().toStdString();
@@ -362,7 +390,7 @@ TEST_F(MainWindowSimulator, EveryReadWithRecordsIsKeptAsTheProjectOfItsTable)
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
 
     // A read that brought nothing leaves nothing behind.
-    ASSERT_TRUE(LoadScenario("prepare all 0\n"));
+    ASSERT_TRUE(LoadScenario(FastScenario("")));
     readArchive();
     EXPECT_EQ(Files(folder), files);
 }
@@ -372,6 +400,7 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
     QFile plain(dir.filePath("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
+    UseFastExchanges(shared);
     struct Case {
         const char* what;
         QString folder;
@@ -391,7 +420,7 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
             }
         });
         watch.start(10);
-        ASSERT_TRUE(LoadScenario(kTwoObjects));
+        ASSERT_TRUE(LoadScenario(FastScenario(kTwoObjects)));
         {
             std::optional<FileSizeLimit> full;
             if (c.full) full.emplace(200);

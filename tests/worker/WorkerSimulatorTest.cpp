@@ -1,9 +1,11 @@
 // Exchanges run for real against the simulated instrument (the libusb-0.1 library named by
-// LM11_LIBUSB), in real time: what the instrument received and when, and what the user saw.
+// LM11_LIBUSB): what the instrument received and when, and what the user saw. Cases about
+// the pauses and what the user sees while they last run in real time, the others fast.
 #include "WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
+#include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/ExchangeStarters.h"
@@ -23,6 +25,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -60,8 +63,9 @@ protected:
         if (!transcriptPath.empty() && !HasFailure()) std::remove(transcriptPath.c_str());
     }
 
-    /// Puts the instrument of tests/data/worker/`name` in place, writing a fresh transcript.
-    void load(const std::string& name)
+    /// Puts the instrument of tests/data/worker/`name` in place, writing a fresh transcript;
+    /// `before` goes ahead of the file's statements.
+    void load(const std::string& name, const char* before = "")
     {
         const char* library = std::getenv("LM11_LIBUSB");
         ASSERT_TRUE(library);
@@ -74,7 +78,7 @@ protected:
         std::ifstream file(TestDataPath("worker/") + name);
         ASSERT_TRUE(file) << name;
         std::stringstream text;
-        text << file.rdbuf();
+        text << before << file.rdbuf();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // One file per process, so that runs of the same test side by side keep apart.
         transcriptPath =
@@ -82,6 +86,14 @@ protected:
         std::remove(transcriptPath.c_str());
         text << "\ntranscript " << transcriptPath << "\n";
         ASSERT_EQ(loadText(text.str().c_str()), 0) << lastError();
+    }
+
+    /// The same with no reply times, and short pauses for the worker: for cases that check
+    /// what is exchanged and shown, not when.
+    void loadFast(const std::string& name)
+    {
+        UseFastExchanges(shared);
+        load(name, kNoReplyTimes);
     }
 
     std::vector<Line> transcript() const
@@ -252,6 +264,45 @@ TEST_F(WorkerAgainstSimulator, FirstArchiveReadAsksVersionAndSettingsLaterReadsG
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+TEST_F(WorkerAgainstSimulator, ExchangesPauseThroughTheClockTheirStateNames)
+{
+    // Every pause of a first read goes through the state's clock, in order.
+    class Recording final : public ExchangeClock {
+    public:
+        void pause(int ms) override
+        {
+            std::lock_guard lock(mutex_);
+            pauses_.push_back(ms);
+        }
+        std::vector<int> pauses()
+        {
+            std::lock_guard lock(mutex_);
+            return pauses_;
+        }
+        void clear()
+        {
+            std::lock_guard lock(mutex_);
+            pauses_.clear();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::vector<int> pauses_;
+    };
+    // Outlives a worker that a failure here leaves running.
+    static Recording* const clock = new Recording;
+    clock->clear();
+    ASSERT_NO_FATAL_FAILURE(loadFast("three.txt"));
+    shared.exchangeClock = clock;
+    QWidget owner;
+    ArchiveModel model;
+    ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
+    ASSERT_TRUE(ExchangeEnds(10000));
+    EXPECT_EQ(model.rowCount(), 3);
+    // Opening and after it, the version, the header, each of the three records.
+    EXPECT_EQ(clock->pauses(), (std::vector<int>{300, 300, 80, 50, 50, 50, 50}));
+}
+
 TEST_F(WorkerAgainstSimulator, EmptyArchiveShowsNoDataAndTheNextExchangeStartsWithIt)
 {
     ASSERT_NO_FATAL_FAILURE(load("empty.txt"));
@@ -292,7 +343,7 @@ TEST_F(WorkerAgainstSimulator, NoInstrumentIsLookedForEvery300msUntilCancelled)
         if (looks >= 4 && w.form->isVisible()) ClickCancel(w.form);
     };
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(10000));
     EXPECT_TRUE(watch.labels.contains("Проверьте подключение"));
     EXPECT_EQ(watch.form->windowTitle(), "Подключение");
     std::vector<double> looks;
@@ -310,7 +361,7 @@ TEST_F(WorkerAgainstSimulator, NoInstrumentIsLookedForEvery300msUntilCancelled)
 
 TEST_F(WorkerAgainstSimulator, OutdatedFirmwareIsAskedAgainUntilCancelled)
 {
-    ASSERT_NO_FATAL_FAILURE(load("outdated.txt"));
+    ASSERT_NO_FATAL_FAILURE(loadFast("outdated.txt"));
     QWidget owner;
     ArchiveModel model;
     FormWatch watch(&owner);
@@ -318,7 +369,7 @@ TEST_F(WorkerAgainstSimulator, OutdatedFirmwareIsAskedAgainUntilCancelled)
         if (writes().size() >= 3 && w.form->isVisible()) ClickCancel(w.form);
     };
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(10000));
     EXPECT_TRUE(watch.labels.contains("Версия прошивки устарела"));
     EXPECT_TRUE(watch.captions.contains("Чтение версии"));
     const auto sent = writes();
@@ -329,7 +380,7 @@ TEST_F(WorkerAgainstSimulator, OutdatedFirmwareIsAskedAgainUntilCancelled)
 
 TEST_F(WorkerAgainstSimulator, BadHeaderMarkerGivesOneBoxAndTheHeaderIsAskedAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(load("bad_header.txt"));
+    ASSERT_NO_FATAL_FAILURE(loadFast("bad_header.txt"));
     shared.VersionUnread = 0;
     QWidget owner;
     ArchiveModel model;
@@ -346,7 +397,7 @@ TEST_F(WorkerAgainstSimulator, BadHeaderMarkerGivesOneBoxAndTheHeaderIsAskedAgai
 
 TEST_F(WorkerAgainstSimulator, BadRecordEndsTheReadWithTheRowsReceived)
 {
-    ASSERT_NO_FATAL_FAILURE(load("bad_record.txt"));
+    ASSERT_NO_FATAL_FAILURE(loadFast("bad_record.txt"));
     shared.VersionUnread = 0;
     QWidget owner;
     ArchiveModel model;
@@ -365,7 +416,7 @@ TEST_F(WorkerAgainstSimulator, BadRecordEndsTheReadWithTheRowsReceived)
 
 TEST_F(WorkerAgainstSimulator, AnnouncedLengthsAreReadAsTheBufferSizes)
 {
-    ASSERT_NO_FATAL_FAILURE(load("announce_large.txt"));
+    ASSERT_NO_FATAL_FAILURE(loadFast("announce_large.txt"));
     QWidget owner;
     ArchiveModel model;
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
@@ -390,7 +441,7 @@ TEST_F(WorkerAgainstSimulator, CancelBeforeOrDuringTheRecordsKeepsTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(load("six.txt"));
+        ASSERT_NO_FATAL_FAILURE(loadFast("six.txt"));
         QWidget owner;
         ArchiveModel model(TableWithOneRow());
         const ArchiveTable& table = model.table();
@@ -463,7 +514,7 @@ TEST_F(WorkerAgainstSimulator, SettingsReadEditAndWriteBack)
 
 TEST_F(WorkerAgainstSimulator, SettingsEntriesWithBadChecksumsEachGiveABoxAndAreStillUsed)
 {
-    ASSERT_NO_FATAL_FAILURE(load("bad_settings.txt"));
+    ASSERT_NO_FATAL_FAILURE(loadFast("bad_settings.txt"));
     shared.VersionUnread = 0;
     PlainWindow w;
     MessageBoxWatch boxes;

@@ -1,0 +1,43 @@
+#pragma once
+// Fast exchanges with the simulated instrument, for tests that check what is exchanged and
+// shown but not when: the worker's pauses shrink to a tenth of their length, and the
+// instrument has every reply ready at once and takes a settings block without waiting, so
+// the program never asks for anything the instrument would not yet have. Tests about the
+// pauses, the instrument's reply times or anything else measured in time keep the real pace.
+#include "app/SharedState.h"
+#include "device/Exchange.h"
+
+#include <QString>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+/// The worker's pauses at a tenth of their length: short, yet still pauses, so that a worker
+/// looking for an instrument that is not there does not spin.
+class ShortPauses final : public ExchangeClock {
+public:
+    void pause(int ms) override { std::this_thread::sleep_for(std::chrono::microseconds(100) * ms); }
+};
+
+/// The short pauses. One for the whole process: it holds nothing, and so outlives any worker
+/// that a failed test leaves running.
+inline ExchangeClock& ShortPausesClock()
+{
+    static ShortPauses clock;
+    return clock;
+}
+
+/// Every exchange started on `shared` from now on pauses briefly. Set before the exchange
+/// starts; SharedState::reset() keeps it.
+inline void UseFastExchanges(SharedState& shared) { shared.exchangeClock = &ShortPausesClock(); }
+
+/// Scenario statements for an instrument with no reply times: every reply is ready as its
+/// command arrives, and a settings block is taken piece after piece at once.
+inline constexpr char kNoReplyTimes[] = "prepare all 0\nsettings_timing prepare=0 piece=0\n";
+
+/// `scenario` for fast exchanges. The statements go first, so that timing statements of the
+/// scenario's own still hold.
+inline std::string FastScenario(const char* scenario) { return kNoReplyTimes + std::string(scenario); }
+inline std::string FastScenario(const std::string& scenario) { return kNoReplyTimes + scenario; }
+inline QString FastScenario(const QString& scenario) { return QLatin1String(kNoReplyTimes) + scenario; }
