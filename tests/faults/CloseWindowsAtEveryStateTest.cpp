@@ -1,5 +1,6 @@
 // The settings editor and the screenshot window closed by the user at each state their
-// exchanges pass through, by Escape and by the close button, also while they keep looking for
+// exchanges pass through, by Escape and by the close button (Escape leaves the settings editor
+// open, which is checked at each moment before its close button), also while they keep looking for
 // an instrument that is not there. Each window is deleted as it closes while its worker may
 // still be in the middle of a transfer: the worker must end without touching the window's
 // controls, the next exchange must start as usual, and a settings write must leave the
@@ -188,7 +189,9 @@ protected:
         return dir.filePath(QStringLiteral("transcript%1-%2.txt").arg(run).arg(QLatin1String(part)));
     }
 
-    /// Closes the editor in front by `way` at `moment`; remembers it to see it deleted.
+    /// Closes the editor in front by `way` at `moment`; remembers it to see it deleted. Escape
+    /// never closes the editor (it only cancels a cell edit): pressed at that moment it must
+    /// leave the editor open, and the close button then closes it at the same moment.
     std::unique_ptr<AtState> closeAt(const Moment& moment, Way way)
     {
         return std::make_unique<AtState>(
@@ -200,7 +203,11 @@ protected:
                     EXPECT_EQ(form->Label1->text(), shared.tr(*waiting));
                 }
                 closed = form;
-                CloseBy(form, way);
+                if (way == Way::Escape) {
+                    CloseBy(form, Way::Escape);
+                    EXPECT_TRUE(form->isVisible()) << "Escape closed the settings editor";
+                }
+                CloseBy(form, Way::CloseButton);
                 return true;
             },
             moment.nth);
