@@ -8,8 +8,6 @@ namespace lm11sim {
 
 namespace {
 
-constexpr double kWriteIdleMs = 2000; // a settings write left unfinished this long is dropped
-
 const char* ReplyName(Reply r)
 {
     static const char* names[] = {"version", "header", "record", "settings", "screen"};
@@ -296,7 +294,7 @@ Completion Instrument::bulkRead(int handle, int endpoint, uint8_t* out, int size
 
 void Instrument::receive(const Bytes& bytes, double at)
 {
-    if (mode_ != Mode::Command && at - lastOut_ > kWriteIdleMs)
+    if (mode_ != Mode::Command && at - lastOut_ > scenario_.settingsIdleMs)
         abandonWrite(at, "no data for " + std::to_string(int(at - lastOut_)) + " ms");
     lastOut_ = at;
     if (mode_ == Mode::Command) {

@@ -378,6 +378,8 @@ void ParseLine(Scenario& s, const std::vector<std::string>& t, bool& devicesList
                 s.settingsPrepareMs = int(IntIn(value, 0, 60000));
             else if (key == "piece")
                 s.settingsPieceMs = int(IntIn(value, 0, 60000));
+            else if (key == "idle")
+                s.settingsIdleMs = int(IntIn(value, 1, 600000));
             else
                 throw ParseError{"unknown settings_timing option " + key};
         }

@@ -91,6 +91,7 @@ struct Scenario {
     std::array<int, kReplyKinds> prepareMs{80, 50, 50, 0, 0};
     int settingsPrepareMs = 300; ///< after 05 FA the instrument takes no data for this long
     int settingsPieceMs = 15;    ///< and this long after every piece of the block
+    int settingsIdleMs = 2000;   ///< a write left without data this long is dropped
 
     std::array<int64_t, kReplyKinds> announce{-1, -1, -1, -1, -1}; ///< forced length word
     std::array<int, kReplyKinds> shortBody{-1, -1, -1, -1, -1};    ///< body cut to n bytes

@@ -282,6 +282,23 @@ TEST_F(InstrumentTest, SettingsWritesAnInstrumentWouldRefuseLeaveTheOldSettings)
     }
 }
 
+TEST_F(InstrumentTest, AWriteThatPausesIsDroppedOnlyPastItsIdleTime)
+{
+    // 704 bytes, then three seconds without data, then the last 56: dropped by default (two
+    // seconds), stored when the scenario allows five.
+    for (const auto& [scenario, stored] : std::vector<std::pair<std::string, bool>>{
+             {"prepare all 0\n", false}, {"prepare all 0\nsettings_timing idle=5000\n", true}}) {
+        make(scenario);
+        const Bytes block = settingsBlock();
+        double at = 0;
+        sendSettings(Bytes(block.begin(), block.begin() + 704), at);
+        at += 3000;
+        write(Bytes(block.begin() + 704, block.end()), at);
+        EXPECT_EQ(noted("settings block stored"), stored) << scenario;
+        EXPECT_EQ(noted("no data for"), !stored) << scenario;
+    }
+}
+
 TEST_F(InstrumentTest, SettingsDataWaitsWhileTheInstrumentPrepares)
 {
     make("prepare all 0\n");

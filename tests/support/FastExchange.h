@@ -33,8 +33,10 @@ inline ExchangeClock& ShortPausesClock()
 inline void UseFastExchanges(SharedState& shared) { shared.exchangeClock = &ShortPausesClock(); }
 
 /// Scenario statements for an instrument with no reply times: every reply is ready as its
-/// command arrives, and a settings block is taken piece after piece at once.
-inline constexpr char kNoReplyTimes[] = "prepare all 0\nsettings_timing prepare=0 piece=0\n";
+/// command arrives, and a settings block is taken piece after piece at once. Nor does it drop
+/// a write that pauses between pieces: on a loaded machine under a sanitizer the window
+/// thread may answer a hand-off late, and these tests are not about that limit.
+inline constexpr char kNoReplyTimes[] = "prepare all 0\nsettings_timing prepare=0 piece=0 idle=600000\n";
 
 /// `scenario` for fast exchanges. The statements go first, so that timing statements of the
 /// scenario's own still hold.
