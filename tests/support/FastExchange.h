@@ -40,6 +40,12 @@ inline constexpr char kNoReplyTimes[] = "prepare all 0\nsettings_timing prepare=
 
 /// `scenario` for fast exchanges. The statements go first, so that timing statements of the
 /// scenario's own still hold.
-inline std::string FastScenario(const char* scenario) { return kNoReplyTimes + std::string(scenario); }
-inline std::string FastScenario(const std::string& scenario) { return kNoReplyTimes + scenario; }
+/// (Built by appending: GCC 12 at -O3 warns falsely about `"text" + std::string`.)
+inline std::string FastScenario(const std::string& scenario)
+{
+    std::string text = kNoReplyTimes;
+    text += scenario;
+    return text;
+}
+inline std::string FastScenario(const char* scenario) { return FastScenario(std::string(scenario)); }
 inline QString FastScenario(const QString& scenario) { return QLatin1String(kNoReplyTimes) + scenario; }
