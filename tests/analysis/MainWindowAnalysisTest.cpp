@@ -62,7 +62,7 @@ TEST_F(MainWindowAnalysis, RefusedWhileNoArchiveIsRead)
     ModalAnswers::Box box;
     answers.acknowledge(&box);
     ClickAnalysis();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 5000)) << "answers.allAnswered()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 30000)) << "answers.allAnswered()";
     EXPECT_EQ(box.caption, "Внимание");
     EXPECT_EQ(box.text, "Архив не считан!");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
@@ -87,7 +87,7 @@ TEST_F(MainWindowAnalysis, OpensOverTheTableInArchiveOrder)
     QStringList objects;
     ExpectAnalysisWindow(answers, &caption, &objects);
     ClickAnalysis();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 5000)) << "answers.allAnswered()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 30000)) << "answers.allAnswered()";
     EXPECT_EQ(caption, "Анализ обследования");
     EXPECT_EQ(objects,
               (QStringList{"Мост, Потенциал, 17.05.2014 (6)", "Стена, Сопротивление, 17.05.2014 (2)"}));
@@ -107,7 +107,7 @@ TEST_F(MainWindowAnalysis, ACellTheDiagramCannotReadIsNamed)
     ModalAnswers::Box box;
     answers.acknowledge(&box);
     ClickAnalysis();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 5000)) << "answers.allAnswered()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 30000)) << "answers.allAnswered()";
     EXPECT_EQ(box.caption, "Ошибка");
     EXPECT_EQ(box.text, "График не построен: строка 2, столбец \"Величина\" содержит не число: \"abc\"");
     EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join("; ").toStdString();

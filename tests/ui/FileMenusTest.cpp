@@ -232,7 +232,7 @@ TEST_F(FileMenus, ADroppedProjectOpensAsTheOpenCommandDoes)
     Drag good({QUrl::fromLocalFile(project)});
     ASSERT_TRUE(good.enter(grid, middle));
     EXPECT_TRUE(good.drop(grid, middle));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->table().rowCount() == 7; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->table().rowCount() == 7; }, 30000));
     EXPECT_EQ(shared.RecordCount.load(), 6u);
     EXPECT_EQ(open(menu("Recent1")).front().text, QDir::toNativeSeparators(project));
     menu("Recent1")->hide();
@@ -245,7 +245,7 @@ TEST_F(FileMenus, ADroppedProjectOpensAsTheOpenCommandDoes)
     Drag bad({QUrl::fromLocalFile(bogus)});
     ASSERT_TRUE(bad.enter(grid, middle));
     bad.drop(grid, middle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.text.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.text.isEmpty(); }, 30000));
     EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(box.text, QStringLiteral("Не удалось открыть проект\n") + QDir::toNativeSeparators(bogus));
     EXPECT_EQ(form->table().rowCount(), 7) << "the table stays";

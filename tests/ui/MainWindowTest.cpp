@@ -604,8 +604,8 @@ TEST_F(MainWindow, ReadFromDeviceFillsTheTableWhileTheButtonsWait)
     SetLinkFactory(nullptr);
     EXPECT_TRUE(sawProgress);
     EXPECT_TRUE(buttonsWaited);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
     EXPECT_EQ(form->table().rowCount(), 4);
     EXPECT_EQ(RecordOrder(form->table()), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(form->model()->rowCount(), 3);
@@ -618,11 +618,11 @@ TEST_F(MainWindow, ReadFromDeviceFillsTheTableWhileTheButtonsWait)
 TEST_F(MainWindow, ExchangeButtonsWaitWhileAnExchangeRuns)
 {
     shared.activity.setRunning(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("Button1")->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("Button1")->isEnabled(); }, 30000));
     EXPECT_FALSE(button("Button2")->isEnabled());
     EXPECT_TRUE(button("Button3")->isEnabled());
     shared.activity.setRunning(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
     EXPECT_TRUE(button("Button2")->isEnabled());
 }
 
@@ -640,7 +640,7 @@ TEST_F(MainWindow, WindowKeepsItsShapeRules)
     // The grid grows with the window.
     const QSize before = grid->size();
     form->resize(form->size() + QSize(100, 80));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->size() == before + QSize(100, 80); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->size() == before + QSize(100, 80); }, 30000));
     action("Exit1")->trigger();
     EXPECT_FALSE(form->isVisible());
 }

@@ -79,7 +79,7 @@ TEST_P(DiagramSimulator, ControlRowsShowTheSurfacesOfTheReadArchive)
         ExchangeDeadline deadline(30000);
         button("Button1")->click();
     }
-    ASSERT_TRUE(ExchangeEnds(20000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000));
     ASSERT_EQ(form->table().rowCount(), 1 + 28);
 

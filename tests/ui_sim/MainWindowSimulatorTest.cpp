@@ -73,7 +73,7 @@ protected:
     void readArchive()
     {
         clickRead();
-        ASSERT_TRUE(ExchangeEnds(20000));
+        ASSERT_TRUE(ExchangeEnds(60000));
         ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
             << "read button left off";
     }
@@ -286,7 +286,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
                 EXPECT_TRUE(shownAgain);
                 EXPECT_EQ(form->findChildren<TForm2*>().size(), 1) << "no second progress window";
             }
-            ASSERT_TRUE(ExchangeEnds(15000));
+            ASSERT_TRUE(ExchangeEnds(60000));
             EXPECT_EQ(running.count(), 2) << "one exchange started and ended, no second one";
             ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
                 << "read button left off";

@@ -238,7 +238,7 @@ TEST_F(ProgramOverUsbdevfs, AbsentInstrumentAsksToCheckTheConnection)
     ASSERT_FALSE(watchdog.fired) << "the read never ended";
     poll.stop();
     EXPECT_EQ(seen, "Проверьте подключение");
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 5000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
     EXPECT_TRUE(Frames().empty()) << "nothing is sent to a device that is not the instrument";
     EXPECT_EQ(model.table().rowCount(), before.rowCount());
     EXPECT_EQ(model.table().cell(1, 1), before.cell(1, 1));

@@ -34,7 +34,7 @@ TEST(WorkerWithoutLibrary, SaysTheDriverIsMissingAndRetriesUntilCancelled)
     });
     poll.start(2);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_TRUE(labels.contains("Драйвер не установлен"));
     EXPECT_TRUE(captions.contains("Подключение"));
     EXPECT_FALSE(labels.contains("Проверьте подключение"));

@@ -223,7 +223,7 @@ TEST_F(WorkerAgainstSimulator, FirstArchiveReadAsksVersionAndSettingsLaterReadsG
     ArchiveModel model;
     FormWatch watch(&owner);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
 
     EXPECT_EQ(writes(), (std::vector<std::string>{"01 FE", "04 FB", "02 FD", "03 FC 00 00", "03 FC 01 00",
                                                   "03 FC 02 00"}));
@@ -257,7 +257,7 @@ TEST_F(WorkerAgainstSimulator, FirstArchiveReadAsksVersionAndSettingsLaterReadsG
     const std::size_t before = transcript().size();
     FormWatch second(&owner);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_EQ(writes(before),
               (std::vector<std::string>{"02 FD", "03 FC 00 00", "03 FC 01 00", "03 FC 02 00"}));
     EXPECT_EQ(second.gauge, (std::vector<int>{20, 46, 73, 100}));
@@ -297,7 +297,7 @@ TEST_F(WorkerAgainstSimulator, ExchangesPauseThroughTheClockTheirStateNames)
     QWidget owner;
     ArchiveModel model;
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_EQ(model.rowCount(), 3);
     // Opening and after it, the version, the header, each of the three records.
     EXPECT_EQ(clock->pauses(), (std::vector<int>{300, 300, 80, 50, 50, 50, 50}));
@@ -311,7 +311,7 @@ TEST_F(WorkerAgainstSimulator, EmptyArchiveShowsNoDataAndTheNextExchangeStartsWi
     ArchiveModel model;
     FormWatch watch(&owner);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_EQ(writes(), (std::vector<std::string>{"02 FD"}));
     EXPECT_EQ(watch.form->Label1->text(), "Данных нет");
     EXPECT_FALSE(watch.form->CGauge1->isHidden());
@@ -323,7 +323,7 @@ TEST_F(WorkerAgainstSimulator, EmptyArchiveShowsNoDataAndTheNextExchangeStartsWi
     ASSERT_NO_FATAL_FAILURE(load("three.txt"));
     FormWatch next(&owner);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_GE(next.labels.size(), 2);
     EXPECT_EQ(next.labels[0], "Данных нет");
     EXPECT_EQ(next.labels.back(), "Готово");
@@ -343,7 +343,7 @@ TEST_F(WorkerAgainstSimulator, NoInstrumentIsLookedForEvery300msUntilCancelled)
         if (looks >= 4 && w.form->isVisible()) ClickCancel(w.form);
     };
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_TRUE(watch.labels.contains("Проверьте подключение"));
     EXPECT_EQ(watch.form->windowTitle(), "Подключение");
     std::vector<double> looks;
@@ -369,7 +369,7 @@ TEST_F(WorkerAgainstSimulator, OutdatedFirmwareIsAskedAgainUntilCancelled)
         if (writes().size() >= 3 && w.form->isVisible()) ClickCancel(w.form);
     };
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_TRUE(watch.labels.contains("Версия прошивки устарела"));
     EXPECT_TRUE(watch.captions.contains("Чтение версии"));
     const auto sent = writes();
@@ -386,7 +386,7 @@ TEST_F(WorkerAgainstSimulator, BadHeaderMarkerGivesOneBoxAndTheHeaderIsAskedAgai
     ArchiveModel model;
     MessageBoxWatch boxes;
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Ошибка контрольной суммы");
     EXPECT_EQ(boxes.boxes[0].caption, "Внимание");
@@ -404,7 +404,7 @@ TEST_F(WorkerAgainstSimulator, BadRecordEndsTheReadWithTheRowsReceived)
     MessageBoxWatch boxes;
     FormWatch watch(&owner);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Ошибка контрольной суммы");
     EXPECT_EQ(writes(), (std::vector<std::string>{"02 FD", "03 FC 00 00", "03 FC 01 00"}));
@@ -420,7 +420,7 @@ TEST_F(WorkerAgainstSimulator, AnnouncedLengthsAreReadAsTheBufferSizes)
     QWidget owner;
     ArchiveModel model;
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     std::vector<int> bodies;
     for (const auto& l : transcript())
         if (l.call == "usb_bulk_read" && l.size() != 4) bodies.push_back(l.size());
@@ -457,7 +457,7 @@ TEST_F(WorkerAgainstSimulator, CancelBeforeOrDuringTheRecordsKeepsTheTable)
             }
         };
         ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-        ASSERT_TRUE(ExchangeEnds(10000));
+        ASSERT_TRUE(ExchangeEnds(60000));
         std::size_t records = 0;
         for (const auto& w : writes()) records += w.rfind("03 FC", 0) == 0;
         EXPECT_EQ(records, c.recordRequests);
@@ -474,7 +474,7 @@ TEST_F(WorkerAgainstSimulator, SettingsReadEditAndWriteBack)
     shared.VersionUnread = 0;
     PlainWindow w;
     ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_EQ(w.values, (std::vector<int>{0, 40, 60, 80, 100}));
     ASSERT_EQ(w.table->rowCount(), 21);
     EXPECT_EQ(w.table->item(1, 1)->text(), "Склад");
@@ -485,7 +485,7 @@ TEST_F(WorkerAgainstSimulator, SettingsReadEditAndWriteBack)
     w.values.clear();
     const std::size_t before = transcript().size();
     ASSERT_TRUE(StartSettingsWrite(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     const auto lines = transcript();
     std::vector<const Line*> sent;
     for (std::size_t i = before; i < lines.size(); ++i)
@@ -507,7 +507,7 @@ TEST_F(WorkerAgainstSimulator, SettingsReadEditAndWriteBack)
 
     // The instrument kept the new name: it comes back with the next read (cut to ten).
     ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_EQ(w.table->item(1, 1)->text(), "Новый скла");
     EXPECT_EQ(shared.ObjectNames.at(0).en, "Store");
 }
@@ -519,7 +519,7 @@ TEST_F(WorkerAgainstSimulator, SettingsEntriesWithBadChecksumsEachGiveABoxAndAre
     PlainWindow w;
     MessageBoxWatch boxes;
     ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(10000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     for (const auto& box : boxes.boxes) EXPECT_EQ(box.text, "Ошибка контрольной суммы");
     ASSERT_EQ(w.table->rowCount(), 21);

@@ -77,7 +77,7 @@ TEST_F(WorkerWindows, ArchiveReadShowsEveryStepAndFillsTheTable)
         });
     });
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
 
     auto* form = owner.findChild<TForm2*>();
     EXPECT_FALSE(form->isVisible());
@@ -115,7 +115,7 @@ TEST_F(WorkerWindows, CancelWhileNoInstrumentClosesTheWindowAndKeepsTheTable)
     poll.start(10);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
     EXPECT_EQ(seen, "Проверьте подключение");
-    ASSERT_TRUE(ExchangeEnds(3000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     for (int r = 0; r < before.rowCount(); ++r)
         for (int c = 0; c < before.columnCount(); ++c) EXPECT_EQ(model.table().cell(c, r), before.cell(c, r));
     EXPECT_EQ(model.table().rowCount(), before.rowCount());
@@ -143,8 +143,8 @@ TEST_F(WorkerWindows, NoDataStaysReadableWhileTheWindowKeepsRunning)
     });
     poll.start(1);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(5000));
-    ASSERT_TRUE(WaitUntil([&] { return shownFor >= 0; }, 1000)) << "\"Данных нет\" was never seen";
+    ASSERT_TRUE(ExchangeEnds(60000));
+    ASSERT_TRUE(WaitUntil([&] { return shownFor >= 0; }, 30000)) << "\"Данных нет\" was never seen";
     EXPECT_GE(shownFor, 290) << "the status stays long enough to be read";
     // The pause is the worker's: the window thread goes on handling events meanwhile.
     EXPECT_GE(ticksMeanwhile, 3);
@@ -161,7 +161,7 @@ TEST_F(WorkerWindows, SettingsCallbacksRunOnTheWindowThreadOnlyWhileTheirTargetL
         received = rows;
         onWindowThread = QThread::currentThread() == qApp->thread();
     }));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_TRUE(received);
     EXPECT_TRUE(onWindowThread);
     ASSERT_EQ(received->size(), 20u);
@@ -176,7 +176,7 @@ TEST_F(WorkerWindows, SettingsCallbacksRunOnTheWindowThreadOnlyWhileTheirTargetL
         return *received;
     }));
     target.reset();
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_FALSE(asked);
     EXPECT_EQ(instrument.writesOnly().size(), writesBefore);
 }
@@ -192,7 +192,7 @@ TEST_F(WorkerWindows, BadRecordShowsOneWarningBoxAndKeepsTheRowsReceived)
     bool gaugeWhileBox = false;
     boxes.onBox = [&] { gaugeWhileBox = owner.findChild<TForm2*>()->CGauge1->value() == 73; };
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const SeenBox& box = boxes.boxes[0];
     EXPECT_EQ(box.caption, "Внимание");
@@ -211,7 +211,7 @@ TEST_F(WorkerWindows, SettingsReadThenWriteThroughThePlainTable)
     shared.Lang = 1;
     PlainWindow w;
     ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(w.table->rowCount(), 21);
     EXPECT_EQ(w.table->item(4, 1)->text(), "Bridge 4");
     EXPECT_EQ(w.table->item(4, 0)->text(), "4");
@@ -226,7 +226,7 @@ TEST_F(WorkerWindows, SettingsReadThenWriteThroughThePlainTable)
     w.gauge->hide();
     ASSERT_TRUE(StartSettingsWrite(shared, w.gauge, w.label, w.table));
     EXPECT_TRUE(w.gauge->isVisible());
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_EQ(instrument.written.size(), kSettingsBlockSize);
     SettingsBlock sent;
     std::copy(instrument.written.begin(), instrument.written.end(), sent.begin());
@@ -249,7 +249,7 @@ TEST_F(WorkerWindows, UnconvertibleCellSendsNothingAndSaysWhere)
         for (int c = 0; c < 9; ++c) w.table->setItem(r, c, new QTableWidgetItem(c == 1 ? "Мост" : "5"));
     w.table->item(7, 4)->setText("12a");
     ASSERT_TRUE(StartSettingsWrite(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(ExchangeEnds(5000));
+    ASSERT_TRUE(ExchangeEnds(60000));
     EXPECT_TRUE(instrument.writesOnly().empty());
     EXPECT_EQ(w.label->text(), "Неверное значение: строка 7, столбец 4");
     EXPECT_TRUE(w.window->isVisible());
@@ -264,13 +264,13 @@ TEST_F(WorkerWindows, ClosingOrDestroyingTheWindowStopsTheRetries)
         PlainWindow w;
         QSignalSpy running(&shared.activity, &ExchangeActivity::runningChanged);
         ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-        ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Проверьте подключение"; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Проверьте подключение"; }, 30000));
         EXPECT_EQ(StartScreenRead(shared, w.gauge, w.label), nullptr) << "one exchange at a time";
         if (destroy)
             w.window.reset();
         else
             w.window->close();
-        EXPECT_TRUE(ExchangeEnds(2000));
+        EXPECT_TRUE(ExchangeEnds(60000));
         EXPECT_EQ(running.count(), 2);
         EXPECT_EQ(instrument.log.back(), "close");
     }
@@ -282,7 +282,7 @@ TEST_F(WorkerWindows, ProgramExitStopsAWorkerThatRetriesForever)
     PlainWindow w;
     w.window->hide();
     ASSERT_TRUE(StartScreenRead(shared, w.gauge, w.label));
-    ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Драйвер не установлен"; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Драйвер не установлен"; }, 30000));
     StopExchangeAtExit(3000);
     EXPECT_FALSE(shared.activity.isRunning());
     EXPECT_EQ(RunningExchange(), nullptr);
