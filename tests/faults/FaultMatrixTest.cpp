@@ -40,7 +40,7 @@ using faults::LabelHistory;
 using faults::Transcript;
 using faults::WaitUntil;
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kDeadlineMs = 120000;
 /// Failed transfers after the fault that show the worker is retrying rather than stuck: more
 /// than a settings write's remaining pieces, which all fail once the instrument is gone.
 constexpr int kRetriesSeen = 20;

@@ -260,7 +260,9 @@ TEST_F(ProgramOverUsbdevfs, TransferTimingOutMidArchiveEndsTheRead)
     ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
 
     // The library gave up on its own clock, after its 500 ms: the IN transfer it submitted
-    // last was discarded, and nothing more was asked.
+    // last was discarded, and nothing more was asked. The read's 500 ms count from its call,
+    // which comes after the command written before it; on a loaded machine the read's last
+    // IN transfer may be submitted well into them, so the time is taken from that command.
     const auto trace = usb->testbed().timedTrace();
     const auto discard = std::find_if(
         trace.begin(), trace.end(), [](const auto& t) { return t.second.rfind("DISCARDURB ep=82", 0) == 0; });
@@ -268,7 +270,10 @@ TEST_F(ProgramOverUsbdevfs, TransferTimingOutMidArchiveEndsTheRead)
     const auto submit = std::find_if(std::make_reverse_iterator(discard), trace.rend(),
                                      [](const auto& t) { return t.second.rfind("SUBMITURB ep=82", 0) == 0; });
     ASSERT_NE(submit, trace.rend());
-    EXPECT_GE(discard->first - submit->first, 490.0);
+    const auto command = std::find_if(
+        submit, trace.rend(), [](const auto& t) { return t.second.rfind("SUBMITURB ep=01", 0) == 0; });
+    ASSERT_NE(command, trace.rend());
+    EXPECT_GE(discard->first - command->first, 490.0);
     EXPECT_LT(discard->first - submit->first, 10000.0);
     const auto frames = Frames();
     ASSERT_FALSE(frames.empty());
