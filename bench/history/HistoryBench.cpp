@@ -1,8 +1,8 @@
 // Keeping a read in the read history happens on the window thread right after the table is
 // filled: the time of one keep of a full instrument archive (1760 records) into a history
 // that already holds its 200 reads, and of listing that history the first time and again.
+#include "session/ReadHistory.h"
 #include "texts/Texts.h"
-#include "ui/ReadHistory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // to the buffer's size; the body that follows may be shorter than that (the input ran out),
 // and then the rest of the buffer keeps what an earlier reply left in it. Several replies
 // in one input land in the same buffer one after the other.
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 
 #include <algorithm>
 #include <array>

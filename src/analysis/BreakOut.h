@@ -1,6 +1,6 @@
 #pragma once
 // Where to open the concrete to confirm a survey: its positions in the worst class. No window code.
-#include "Classes.h"
+#include "CorrosionClasses.h"
 #include "Survey.h"
 
 #include <vector>

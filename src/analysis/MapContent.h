@@ -3,8 +3,8 @@
 // range and colours, the iso-lines with their levels and labels, the legend with its texts, the
 // combined risk of every grid position, and where it all goes in a given area (plot, legend,
 // axis ticks, scale bar). No painting: MapPainter draws this content as it stands.
-#include "Classes.h"
 #include "Contours.h"
+#include "CorrosionClasses.h"
 #include "Survey.h"
 #include "SurveyGeometry.h"
 #include "SurveyPlan.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The objects of a survey, read back from the archive table's texts: each one the readings of
 // one sensor placed on its grid. No window code.
-#include "Classes.h"
+#include "CorrosionClasses.h"
 #include "ValueGrid.h"
 #include "diagram/Surfaces.h"
 

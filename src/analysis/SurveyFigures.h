@@ -1,7 +1,7 @@
 #pragma once
 // The figures of one object as the window, the clipboard and the report show them: summary,
 // class shares and their texts in a language. No window code.
-#include "Classes.h"
+#include "CorrosionClasses.h"
 #include "Statistics.h"
 #include "Survey.h"
 

@@ -1,7 +1,7 @@
 #include "SurveyReport.h"
 
 #include "BreakOutPainter.h"
-#include "ChartPainter.h"
+#include "DistributionPainter.h"
 #include "PaintFont.h"
 #include "SurveyCsv.h"
 #include "SurveyFigures.h"

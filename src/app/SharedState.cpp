@@ -4,13 +4,6 @@
 
 #include <mutex>
 
-ObjectNameList DefaultObjectNames()
-{
-    ObjectNameList names;
-    for (int k = 0; k < kObjectCount; ++k) names[std::size_t(k)] = DefaultObjectName(k + 1);
-    return names;
-}
-
 ObjectNameList ObjectNameTable::get() const
 {
     std::shared_lock lock(lock_);

@@ -1,5 +1,6 @@
 #pragma once
 #include "bytes/InstrumentSizes.h"
+#include "texts/ObjectNames.h"
 #include "texts/TextPair.h"
 
 #include <QObject>
@@ -13,11 +14,10 @@
 class ExchangeClock;
 
 inline constexpr int kScreenBufferSize = 2048;
-inline constexpr int kObjectCount = 20;
 /// Bytes of the instrument's settings block (20 entries of 38 bytes).
 inline constexpr std::size_t kSettingsBlockBytes = 760;
 static_assert(std::size_t(kScreenBufferSize) == kInstrumentScreenBytes &&
-              kObjectCount == kInstrumentObjects && kSettingsBlockBytes == kInstrumentSettingsBytes);
+              kSettingsBlockBytes == kInstrumentSettingsBytes);
 
 /// What a starter asks of the worker.
 enum class Operation : uint8_t {
@@ -26,11 +26,6 @@ enum class Operation : uint8_t {
     WriteSettings = 2,
     ReadScreen = 3,
 };
-
-/// Names of the 20 objects; entry k names object k + 1.
-using ObjectNameList = std::array<TextPair, kObjectCount>;
-/// "Объект 1" ... "Объект 20" / "Object 1" ... "Object 20".
-ObjectNameList DefaultObjectNames();
 
 /// The object names, replaced as a whole by the worker when it reads the settings; everyone
 /// else reads a copy, so that no reader sees half of an old set and half of a new one.

@@ -1,8 +1,8 @@
 #pragma once
 // The archive as a rectangular table of texts: row 0 is the header, rows 1.. the data.
 // It is the only model of the archive; every consumer reads its cells. No window code.
-#include "app/SharedState.h"
-#include "device/Formats.h"
+#include "device/WireFormats.h"
+#include "texts/ObjectNames.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "app/SharedState.h"
 #include "texts/Texts.h"
-#include "ui/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

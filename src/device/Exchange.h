@@ -3,9 +3,9 @@
 // window or a thread of its own: the link, the pauses and everything that must happen on
 // the window thread are handed to it, so a test can drive it with fakes and a fake clock.
 #include "app/SharedState.h"
-#include "device/Formats.h"
 #include "device/Link.h"
 #include "device/SettingsRow.h"
+#include "device/WireFormats.h"
 #include "texts/TextPair.h"
 
 #include <QElapsedTimer>

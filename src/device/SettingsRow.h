@@ -2,7 +2,7 @@
 // One row of the object settings table as the editor shows it and the exchange reads and
 // fills it: nine cell texts, the reading of a number cell, and the conversion between a row
 // and the values of an instrument entry. QtCore only; the editor and the exchange both use it.
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 #include "texts/Texts.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "app/SharedState.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
+#include "widgets/DesignScale.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
 // The progress window of an archive read. The starters that create it are in
-// ui/ExchangeStarters.h.
+// starters/ExchangeStarters.h.
 #include <QDialog>
 
 class QLabel;

@@ -1,6 +1,6 @@
 #include "DiagramChart.h"
 #include "app/SharedState.h"
-#include "exchange/print/PrintModule.h"
+#include "widgets/print/PrintModule.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

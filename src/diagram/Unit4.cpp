@@ -1,9 +1,9 @@
 #include "Unit4.h"
 
 #include "app/SharedState.h"
+#include "session/WindowPlace.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
-#include "ui/WindowPlace.h"
+#include "widgets/DesignScale.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,10 +3,10 @@
 #include "ColorBox.h"
 #include "ScreenPicture.h"
 #include "app/SharedState.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
-#include "ui/ErrorBox.h"
-#include "ui/ExchangeStarters.h"
+#include "widgets/DesignScale.h"
+#include "widgets/ErrorBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "Unit3.h"
 
 #include "app/SharedState.h"
+#include "session/WindowPlace.h"
 #include "settings/SettingsColumns.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
-#include "ui/ErrorBox.h"
-#include "ui/ExchangeStarters.h"
-#include "ui/WindowPlace.h"
+#include "widgets/DesignScale.h"
+#include "widgets/ErrorBox.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "AboutLabels.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
-#include "ui/ErrorBox.h"
 #include "ui/VersionData.h"
+#include "widgets/DesignScale.h"
+#include "widgets/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "FileMenus.h"
 
-#include "ReadHistory.h"
-#include "RecentProjects.h"
+#include "session/ReadHistory.h"
+#include "session/RecentProjects.h"
 #include "texts/Texts.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "About.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
+#include "widgets/DesignScale.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 // The documents live in a static library, whose resources are not registered by themselves.
 static void InitHelpResources() { Q_INIT_RESOURCE(help); }
 
-THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     InitHelpResources();
     setObjectName(QStringLiteral("HelpWindow"));
@@ -66,22 +66,22 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(HomeButton, &QToolButton::clicked, Browser, &QTextBrowser::home);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
-    connect(Contents, &QTreeWidget::itemClicked, this, &THelpWindow::ContentsClick);
-    connect(Contents, &QTreeWidget::itemActivated, this, &THelpWindow::ContentsClick);
+    connect(Contents, &QTreeWidget::itemClicked, this, &HelpWindow::ContentsClick);
+    connect(Contents, &QTreeWidget::itemActivated, this, &HelpWindow::ContentsClick);
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
 }
 
-QUrl THelpWindow::DocumentUrl(int lang)
+QUrl HelpWindow::DocumentUrl(int lang)
 {
     return QUrl(lang == 0 ? QStringLiteral("qrc:/help/ru.html") : QStringLiteral("qrc:/help/en.html"));
 }
 
-THelpWindow* THelpWindow::Open(QWidget* owner, int lang)
+HelpWindow* HelpWindow::Open(QWidget* owner, int lang)
 {
-    auto* window = owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* window = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window) {
-        window = new THelpWindow(owner);
+        window = new HelpWindow(owner);
         window->move(owner->geometry().center() - window->rect().center());
     }
     window->showDocument(lang);
@@ -91,9 +91,9 @@ THelpWindow* THelpWindow::Open(QWidget* owner, int lang)
     return window;
 }
 
-THelpWindow* THelpWindow::Open(QWidget* owner, const QString& topic, int lang)
+HelpWindow* HelpWindow::Open(QWidget* owner, const QString& topic, int lang)
 {
-    THelpWindow* window = Open(owner, lang);
+    HelpWindow* window = Open(owner, lang);
     if (!topic.isEmpty()) {
         QUrl at = DocumentUrl(lang);
         at.setFragment(topic);
@@ -103,7 +103,7 @@ THelpWindow* THelpWindow::Open(QWidget* owner, const QString& topic, int lang)
     return window;
 }
 
-QString THelpWindow::TopicOf(const QWidget* window)
+QString HelpWindow::TopicOf(const QWidget* window)
 {
     static const QHash<QString, QString> topics = {{QStringLiteral("Form1"), QStringLiteral("main")},
                                                    {QStringLiteral("Form3"), QStringLiteral("settings")},
@@ -129,9 +129,9 @@ public:
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         QWidget* window = widget ? widget->window() : nullptr;
-        const QString topic = THelpWindow::TopicOf(window);
+        const QString topic = HelpWindow::TopicOf(window);
         if (topic.isEmpty()) return false;
-        THelpWindow::Open(window, topic, language_());
+        HelpWindow::Open(window, topic, language_());
         return true;
     }
 
@@ -141,12 +141,12 @@ private:
 
 } // namespace
 
-void THelpWindow::InstallHelpKey(QObject* owner, std::function<int()> language)
+void HelpWindow::InstallHelpKey(QObject* owner, std::function<int()> language)
 {
     qApp->installEventFilter(new HelpKey(owner, std::move(language)));
 }
 
-void THelpWindow::showDocument(int lang)
+void HelpWindow::showDocument(int lang)
 {
     using namespace AboutText;
     lang_ = lang;
@@ -161,7 +161,7 @@ void THelpWindow::showDocument(int lang)
     buildContents();
 }
 
-void THelpWindow::buildContents()
+void HelpWindow::buildContents()
 {
     // The contents are the document's own headings, so they always match the text.
     Contents->clear();
@@ -181,7 +181,7 @@ void THelpWindow::buildContents()
     Contents->expandAll();
 }
 
-void THelpWindow::ContentsClick(QTreeWidgetItem* item)
+void HelpWindow::ContentsClick(QTreeWidgetItem* item)
 {
     QUrl target = Browser->source();
     target.setFragment(item->data(0, Qt::UserRole).toString());

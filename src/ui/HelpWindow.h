@@ -11,18 +11,18 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class THelpWindow : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit THelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     /// The help document of language `lang` (0 Russian, 1 English).
     static QUrl DocumentUrl(int lang);
     /// Shows the help window of `owner` (made on first use) at the default topic of language
     /// `lang`.
-    static THelpWindow* Open(QWidget* owner, int lang);
+    static HelpWindow* Open(QWidget* owner, int lang);
     /// The same at the topic named by anchor `topic` of the document.
-    static THelpWindow* Open(QWidget* owner, const QString& topic, int lang);
+    static HelpWindow* Open(QWidget* owner, const QString& topic, int lang);
     /// The help topic (document anchor) of a program window, by its object name; empty if none.
     static QString TopicOf(const QWidget* window);
     /// F1 in any program window from now on opens that window's topic (a window may also

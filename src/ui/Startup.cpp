@@ -1,7 +1,7 @@
 #include "Startup.h"
 
-#include "AppStyle.h"
 #include "Unit1.h"
+#include "widgets/AppStyle.h"
 
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"

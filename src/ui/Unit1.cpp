@@ -1,26 +1,26 @@
 #include "Unit1.h"
 
-#include "MenuIcons.h"
-#include "analysis/Unit7.h"
+#include "analysis/AnalysisWindow.h"
 #include "app/CommandLine.h"
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
 #include "screenshot/Unit5.h"
+#include "session/RecentProjects.h"
+#include "session/WindowPlace.h"
 #include "settings/Unit3.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
 #include "ui/About.h"
-#include "ui/DesignScale.h"
-#include "ui/ErrorBox.h"
-#include "ui/ExchangeStarters.h"
 #include "ui/FileMenus.h"
-#include "ui/GridWatch.h"
+#include "ui/GridPointerHints.h"
 #include "ui/HelpWindow.h"
-#include "ui/RecentProjects.h"
-#include "ui/WindowPlace.h"
 #include "ui/commands/ClipboardCopy.h"
 #include "ui/commands/SaveDialog1.h"
 #include "ui/commands/Unit6.h"
+#include "widgets/DesignScale.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/MenuIcons.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -164,9 +164,9 @@ void TForm1::createHelpKey()
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this,
-            [this] { THelpWindow::Open(this, THelpWindow::TopicOf(this), state_.Lang.load()); });
+            [this] { HelpWindow::Open(this, HelpWindow::TopicOf(this), state_.Lang.load()); });
     // The other windows' F1.
-    THelpWindow::InstallHelpKey(this, [this] { return int(state_.Lang.load()); });
+    HelpWindow::InstallHelpKey(this, [this] { return int(state_.Lang.load()); });
 }
 
 void TForm1::connectExchangeButtons()
@@ -235,7 +235,7 @@ void TForm1::createGrid()
 
     // The corner above the fixed column is the heading of column 0: it shows "№" and sorts
     // by record number like any other heading.
-    gridWatch_ = new GridWatch(StringGrid1, [this] { return table().cell(0, 0); });
+    gridWatch_ = new GridPointerHints(StringGrid1, [this] { return table().cell(0, 0); });
     corner_ = gridWatch_->corner();
     if (corner_) corner_->installEventFilter(this);
 }
@@ -506,7 +506,7 @@ void TForm1::Copy3Click()
     form->deleteLater();
 }
 
-void TForm1::Contents1Click() { THelpWindow::Open(this, state_.Lang.load()); }
+void TForm1::Contents1Click() { HelpWindow::Open(this, state_.Lang.load()); }
 
 void TForm1::About1Click()
 {

@@ -4,8 +4,8 @@
 #include "archive/ArchiveModel.h"
 #include "archive/ArchiveTable.h"
 #include "exchange/clipboard/ClipboardText.h"
+#include "session/ReadHistory.h"
 #include "ui/GridHits.h"
-#include "ui/ReadHistory.h"
 #include "ui/commands/ProjectCommands.h"
 
 #include <QMainWindow>
@@ -16,7 +16,7 @@
 
 class QAbstractButton;
 class QAction;
-class GridWatch;
+class GridPointerHints;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -120,8 +120,8 @@ private:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
     QTableView* StringGrid1 = nullptr;
-    GridWatch* gridWatch_ = nullptr;    // the grid's corner, hit-test and hints
-    QAbstractButton* corner_ = nullptr; // the grid's corner, a heading like the others
+    GridPointerHints* gridWatch_ = nullptr; // the grid's corner, hit-test and hints
+    QAbstractButton* corner_ = nullptr;     // the grid's corner, a heading like the others
     QLabel* StatusText = nullptr;
     QTimer* Timer1 = nullptr;
 

@@ -156,16 +156,16 @@ TEST_F(Windows, ALinkTheDesktopCannotOpenIsReportedOnce)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
 }
 
-THelpWindow* HelpOf(QWidget* main)
+HelpWindow* HelpOf(QWidget* main)
 {
-    return main->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    return main->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 TEST_F(Windows, F1AndTheMenuOpenTheHelpInTheLanguageInForce)
 {
     setLanguage(1);
     QTest::keyClick(main.get(), Qt::Key_F1);
-    THelpWindow* help = HelpOf(main.get());
+    HelpWindow* help = HelpOf(main.get());
     ASSERT_TRUE(help);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->windowTitle(), "LM-1.1 Help");
@@ -208,7 +208,7 @@ TEST_F(Windows, F1InEachWindowOpensThatWindowsTopic)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::keyClick(window, Qt::Key_F1);
-        THelpWindow* help = HelpOf(window);
+        HelpWindow* help = HelpOf(window);
         ASSERT_TRUE(help);
         EXPECT_TRUE(help->isVisible());
         EXPECT_EQ(help->Browser->source(), QUrl("qrc:/help/ru.html#" + topic));
@@ -238,7 +238,7 @@ TEST_F(Windows, EveryLinkInTheHelpLeadsSomewhere)
 {
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang);
-        THelpWindow help;
+        HelpWindow help;
         help.showDocument(lang);
         const Links links = LinksOf(help.Browser->document());
         EXPECT_GT(links.hrefs.size(), 10u);
@@ -308,7 +308,7 @@ TEST_F(Windows, TheHelpNamesEveryCommandAndMessageAsTheProgramShowsIt)
                                          HistoryText::ReadHistory,
                                          HistoryText::OpenFolder};
     for (int lang : {0, 1}) {
-        THelpWindow help;
+        HelpWindow help;
         help.showDocument(lang);
         const QString plain = help.Browser->toPlainText().simplified();
         for (const TextPair& text : texts)

@@ -1,6 +1,6 @@
 // The analysis window's unit, orientation, iso-line interval, survey record and CSV controls,
 // driven through the controls.
-#include "analysis/Unit7.h"
+#include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
@@ -68,7 +68,7 @@ protected:
 TEST_F(GeometryWindow, UnitOrientationAndAutomaticIntervalFollowTheControls)
 {
     const ArchiveTable table = TwoSurveys();
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     form.show();
     auto* unit = Find<QComboBox>(form, "ComboBox5");
     auto* mirrorX = Find<QCheckBox>(form, "CheckBox1");
@@ -100,7 +100,7 @@ TEST_F(GeometryWindow, RecordIsKeptBesideTheProjectWithItsUnitAndOrientation)
     const ArchiveTable table = TwoSurveys();
     const QString project = dir_.filePath(QStringLiteral("bridge.ar"));
     {
-        TForm7 form(table, {}, 0);
+        AnalysisWindow form(table, {}, 0);
         form.setProjectPath(project);
         EXPECT_TRUE(form.recordProblem().isEmpty());
         Find<QComboBox>(form, "ComboBox5")->setCurrentIndex(int(LengthUnit::Millimetre));
@@ -126,7 +126,7 @@ TEST_F(GeometryWindow, RecordIsKeptBesideTheProjectWithItsUnitAndOrientation)
     }
     // Reopened, the survey shows its record, unit and orientation; the other survey does not
     // take them over.
-    TForm7 again(table, {}, 0);
+    AnalysisWindow again(table, {}, 0);
     again.setProjectPath(project);
     const SurveyRecord r = again.currentRecord();
     EXPECT_EQ(r.structure, QStringLiteral("Viaduct km 12"));
@@ -145,7 +145,7 @@ TEST_F(GeometryWindow, DamagedRecordFileIsReportedAndTheSurveysStillOpen)
     damaged.write("{\"version\":1,\"surveys\":{\"x\":");
     damaged.close();
     const ArchiveTable table = TwoSurveys();
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     form.setProjectPath(project);
     EXPECT_TRUE(form.recordProblem().contains(QStringLiteral("повреждён")))
         << form.recordProblem().toStdString();
@@ -157,7 +157,7 @@ TEST_F(GeometryWindow, DamagedRecordFileIsReportedAndTheSurveysStillOpen)
 TEST_F(GeometryWindow, CsvHasTheGridInTheChosenUnit)
 {
     const ArchiveTable table = TwoSurveys();
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     Find<QComboBox>(form, "ComboBox5")->setCurrentIndex(int(LengthUnit::Metre));
     const QString path = dir_.filePath(QStringLiteral("grid.csv"));
     ASSERT_TRUE(form.writeCsv(path));
@@ -185,7 +185,7 @@ TEST_F(GeometryWindow, ACsvCutShortLeavesTheOldFileAsItWas)
     const ArchiveTable table = FixtureTable(LatestFirst(QStringLiteral("Мост"), 0, 40, 44, [](int s, int p) {
         return QString::number(-100 - 3 * s - 2 * p);
     }));
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     const QString path = dir_.filePath(QStringLiteral("grid.csv"));
     const QByteArray old = "the grid as it was";
     {
@@ -220,7 +220,7 @@ QStringList PdfPages(const QString& path)
 TEST_F(GeometryWindow, ReportPrintsTheRecordUnitAndOrientationOrSaysThereIsNoRecord)
 {
     const ArchiveTable table = TwoSurveys();
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     form.setProjectPath(dir_.filePath(QStringLiteral("bridge.ar")));
     const QString empty = dir_.filePath(QStringLiteral("empty.pdf"));
     ASSERT_TRUE(form.writeReportPdf(empty));
@@ -264,7 +264,7 @@ TEST_F(GeometryWindow, CommonScaleSpansEverySurveyOfTheSensor)
         rows.push_back(wall);
     }
     const ArchiveTable table = FixtureTable(rows);
-    TForm7 form(table, {}, 0);
+    AnalysisWindow form(table, {}, 0);
     Find<QComboBox>(form, "ComboBox2")->setCurrentIndex(int(FillMode::Continuous));
     auto* list = Find<QListWidget>(form, "ListBox1");
     auto scaleText = [&] {

@@ -1,10 +1,10 @@
 // The analysis window driven as a user drives it: pick objects and electrodes, read the
 // statistics, the legend and the hover texts, copy, export and write the report.
-#include "analysis/Unit7.h"
+#include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
+#include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
 #include "ui/ModalAnswers.h"
 
@@ -64,9 +64,9 @@ protected:
 
     int lang = 0; // of the windows a test opens
 
-    std::unique_ptr<TForm7> Open(const ArchiveTable& table)
+    std::unique_ptr<::AnalysisWindow> Open(const ArchiveTable& table)
     {
-        auto form = std::make_unique<TForm7>(table, SurfaceBlocks(table), lang);
+        auto form = std::make_unique<::AnalysisWindow>(table, SurfaceBlocks(table), lang);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
@@ -207,7 +207,7 @@ TEST_F(AnalysisWindow, ElectrodeShiftsClassesAndIsRemembered)
 }
 
 // The first widget position (scanning) whose hover text contains `text`.
-QPoint FindHover(TMapView* map, const QString& text)
+QPoint FindHover(SurveyMapView* map, const QString& text)
 {
     for (int y = 0; y < map->height(); y += 2)
         for (int x = 0; x < map->width(); x += 2)
@@ -216,7 +216,7 @@ QPoint FindHover(TMapView* map, const QString& text)
 }
 
 // The middle of the spot where hovering shows `text`, which is where that reading is drawn.
-QPoint HoverCentre(TMapView* map, const QString& text)
+QPoint HoverCentre(SurveyMapView* map, const QString& text)
 {
     const QPoint first = FindHover(map, text);
     long sx = 0, sy = 0, n = 0;
@@ -234,7 +234,7 @@ TEST_F(AnalysisWindow, HoverShowsTheRowsTexts)
 {
     const auto form = Open(BridgeTable());
     ClickObject(form.get(), 0);
-    auto* map = Child<TMapView>(form.get(), "MapView1");
+    auto* map = Child<SurveyMapView>(form.get(), "MapView1");
     // Series 2 point 3 holds -230 mV; its row is the potential run's 6th (row 17).
     const QPoint at = FindHover(map, "Величина: -230");
     ASSERT_GE(at.x(), 0);
@@ -549,7 +549,7 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     EXPECT_EQ(source->text(), "Источник порогов: задано инженером");
 
     // Dragged on the cumulative plot: the upper threshold taken from -200 to about -125 mV.
-    auto* chart = Child<TChartView>(form.get(), "Chart2");
+    auto* chart = Child<DistributionView>(form.get(), "Chart2");
     const double x200 = chart->thresholdX(0), x300 = chart->thresholdX(1);
     ASSERT_GT(x200, x300);
     const int y = chart->height() / 2;

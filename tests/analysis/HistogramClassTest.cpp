@@ -1,7 +1,7 @@
 // The histogram as drawn: a reading exactly on a class boundary is counted in a bin of its own
 // class, on the side the class rule puts it.
 #include "SurveyFixture.h"
-#include "analysis/ChartPainter.h"
+#include "analysis/DistributionPainter.h"
 
 #include <gtest/gtest.h>
 

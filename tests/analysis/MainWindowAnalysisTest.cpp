@@ -1,11 +1,11 @@
 // The Analysis item of the main window's menu bar: the diagram's checks before it, and the
 // window it opens over the table in archive order.
-#include "analysis/Unit7.h"
+#include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
 #include "exchange/project/ProjectFile.h"
+#include "session/SessionMemory.h"
 #include "ui/ModalAnswers.h"
 #include "ui/Unit1.h"
 
@@ -41,7 +41,7 @@ protected:
     void ExpectAnalysisWindow(ModalAnswers& answers, QString* caption, QStringList* objects)
     {
         answers.expect([caption, objects](QWidget* w) {
-            auto* window = qobject_cast<TForm7*>(w);
+            auto* window = qobject_cast<AnalysisWindow*>(w);
             if (!window) return false;
             *caption = window->windowTitle();
             auto* list = window->findChild<QListWidget*>(QStringLiteral("ListBox1"));

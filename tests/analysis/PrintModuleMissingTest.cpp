@@ -1,15 +1,15 @@
 // Without the printing module the program says so in an error box and goes on: the report
 // previews and the SVG map show no dialog and write nothing, the PNG map still works. Every
 // test here runs with the module out of reach, so it has a program of its own.
-#include "analysis/Unit7.h"
+#include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
-#include "exchange/print/PrintModule.h"
+#include "session/SessionMemory.h"
 #include "support/MessageBoxWatch.h"
 #include "support/TestPaths.h"
 #include "ui/commands/Unit6.h"
+#include "widgets/print/PrintModule.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST_F(PrintModuleMissing, PreviewsShowTheBoxInsteadOfADialog)
             ASSERT_EQ(boxes.boxes.size(), 1u);
             ExpectModuleBox(boxes.boxes[0], c);
         }
-        TForm7 form(table, SurfaceBlocks(table), c.lang);
+        AnalysisWindow form(table, SurfaceBlocks(table), c.lang);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         {
@@ -124,7 +124,7 @@ TEST_F(PrintModuleMissing, SvgMapIsRefusedWithTheBoxAndPngStillWorks)
     const QString svg = dir_.filePath(QStringLiteral("map.svg"));
     for (const LanguageCase& c : kLanguages) {
         SCOPED_TRACE(c.caption);
-        TForm7 form(table, SurfaceBlocks(table), c.lang);
+        AnalysisWindow form(table, SurfaceBlocks(table), c.lang);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         auto* list = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
@@ -136,7 +136,7 @@ TEST_F(PrintModuleMissing, SvgMapIsRefusedWithTheBoxAndPngStillWorks)
         ExpectModuleBox(boxes.boxes[0], c);
         EXPECT_FALSE(QFile::exists(svg));
     }
-    TForm7 form(table, SurfaceBlocks(table), 0);
+    AnalysisWindow form(table, SurfaceBlocks(table), 0);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* list = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));

@@ -2,9 +2,9 @@
 // wheel and the mouse, in both languages.
 #include "DiagramFixture.h"
 #include "RealisticArchive.h"
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
+#include "session/SessionMemory.h"
 #include "ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
+#include "starters/ExchangeStarters.h"
 #include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 #include "ui/Unit1.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The read history's files and limits, the recent project list and what a drop may carry.
-#include "app/SessionMemory.h"
 #include "archive/ArchiveModel.h"
 #include "exchange/project/ProjectFile.h"
+#include "session/ReadHistory.h"
+#include "session/RecentProjects.h"
+#include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
 #include "texts/Texts.h"
-#include "ui/ReadHistory.h"
-#include "ui/RecentProjects.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "../ui/ModalAnswers.h"
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 #include "screenshot/ColorBox.h"
 #include "screenshot/Unit5.h"
+#include "starters/ExchangeStarters.h"
 #include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GridInput.h"
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 #include "settings/Unit3.h"
 #include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"

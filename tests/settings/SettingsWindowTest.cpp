@@ -4,8 +4,8 @@
 #include "app/SharedState.h"
 #include "exchange_machine/FakeInstrument.h"
 #include "settings/Unit3.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 #include "worker/WorkerTestSupport.h"
 
 #include <QAccessible>

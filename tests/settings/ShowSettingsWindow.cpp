@@ -4,7 +4,7 @@
 // without it the table is filled with sample values.
 #include "app/SharedState.h"
 #include "settings/Unit3.h"
-#include "ui/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // The archive table the main window fills from the instrument simulator's archive, built
 // without a USB exchange: scenario text (or file) in, Russian table texts out.
 #include "archive/ArchiveTable.h"
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 #include "model/Archive.h"
 #include "model/Scenario.h"
 

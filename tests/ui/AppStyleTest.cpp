@@ -1,6 +1,6 @@
 // The program's style: its own pictures are drawn and visible, everything else is the
 // platform style's.
-#include "ui/AppStyle.h"
+#include "widgets/AppStyle.h"
 
 #include <gtest/gtest.h>
 

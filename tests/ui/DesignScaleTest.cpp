@@ -1,6 +1,6 @@
 // How window sizes meet the screen: design sizes follow the dpi both ways, fixed pixel sizes
 // only grow, and scaled neighbours stay flush.
-#include "ui/DesignScale.h"
+#include "widgets/DesignScale.h"
 
 #include <gtest/gtest.h>
 

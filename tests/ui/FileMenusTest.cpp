@@ -2,11 +2,11 @@
 // as the user meets them.
 #include "ModalAnswers.h"
 
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
 #include "exchange/project/ProjectFile.h"
+#include "session/ReadHistory.h"
+#include "session/SessionMemory.h"
 #include "texts/Texts.h"
-#include "ui/ReadHistory.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and rows no longer start at the grid's edge.
 #include "ui/GridHits.h"
 #include "texts/Texts.h"
-#include "ui/GridWatch.h"
+#include "ui/GridPointerHints.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +101,14 @@ protected:
         view.setColumnHidden(0, true);
         view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         view.resize(300, 200);
-        watch = new GridWatch(&view, [this] { return cornerText; });
+        watch = new GridPointerHints(&view, [this] { return cornerText; });
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
     QStandardItemModel model;
     QTableView view;
-    GridWatch* watch = nullptr;
+    GridPointerHints* watch = nullptr;
     QString cornerText = QStringLiteral("№");
 };
 

@@ -4,8 +4,8 @@
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
 #include "exchange_machine/FakeInstrument.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 //   show_window [ru|en] report          the survey report's print preview
 //   show_window [ru|en] pdf FILE        the survey report written to FILE, then the program ends
 #include "app/SharedState.h"
-#include "ui/AppStyle.h"
 #include "ui/Unit1.h"
+#include "widgets/AppStyle.h"
 
 #include <QApplication>
 #include <QFileDialog>

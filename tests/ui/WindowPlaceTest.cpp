@@ -1,11 +1,11 @@
 // Where windows open: fitted to the screen's available area, and where the user left them
 // earlier in the run, brought back onto the screen.
-#include "ui/WindowPlace.h"
+#include "session/WindowPlace.h"
 #include "../analysis/SurveyFixture.h"
-#include "analysis/Unit7.h"
-#include "app/SessionMemory.h"
+#include "analysis/AnalysisWindow.h"
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
+#include "session/SessionMemory.h"
 #include "settings/Unit3.h"
 #include "support/TestPaths.h"
 #include "ui/Unit1.h"
@@ -181,7 +181,7 @@ TEST(WindowPlace, EveryWindowFitsALaptopScreenInBothLanguages)
         ASSERT_EQ(shared.Lang.load(), lang);
         windows.push_back(std::make_unique<TForm3>(shared));
         windows.push_back(std::make_unique<TForm4>(table, lang));
-        windows.push_back(std::make_unique<TForm7>(table, SurfaceBlocks(table), lang));
+        windows.push_back(std::make_unique<AnalysisWindow>(table, SurfaceBlocks(table), lang));
         for (const auto& w : windows) {
             w->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));

@@ -5,12 +5,12 @@
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
 #include "faults/SimRun.h"
+#include "session/ReadHistory.h"
 #include "support/FastExchange.h"
 #include "support/FileSizeLimit.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
-#include "ui/ReadHistory.h"
 #include "ui/Unit1.h"
 #include "worker/WorkerTestSupport.h"
 

@@ -6,11 +6,11 @@
 #include "../worker/WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
-#include "device/Formats.h"
 #include "device/Unit2.h"
+#include "device/WireFormats.h"
 #include "model/Archive.h"
 #include "model/Instrument.h"
-#include "ui/ExchangeStarters.h"
+#include "starters/ExchangeStarters.h"
 
 #include <QLabel>
 #include <QProgressBar>

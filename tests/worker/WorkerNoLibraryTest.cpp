@@ -3,8 +3,8 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
+#include "starters/ExchangeStarters.h"
 #include "support/TestPaths.h"
-#include "ui/ExchangeStarters.h"
 
 #include <QLabel>
 #include <QProgressBar>

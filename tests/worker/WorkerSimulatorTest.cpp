@@ -5,10 +5,10 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
+#include "starters/ExchangeStarters.h"
 #include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 
 #include <QFile>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"
 #include "device/Unit2.h"
+#include "starters/ExchangeStarters.h"
 #include "support/MessageBoxWatch.h"
 #include "support/WaitUntil.h"
-#include "ui/ExchangeStarters.h"
 
 #include <gtest/gtest.h>
 

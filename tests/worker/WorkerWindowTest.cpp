@@ -5,8 +5,8 @@
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
 #include "exchange_machine/FakeInstrument.h"
+#include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
-#include "ui/ExchangeStarters.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

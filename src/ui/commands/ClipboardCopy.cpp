@@ -2,7 +2,7 @@
 
 #include "archive/ArchiveModel.h"
 #include "texts/Texts.h"
-#include "ui/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "archive/ArchiveModel.h"
 #include "exchange/project/ProjectFile.h"
 #include "texts/Texts.h"
-#include "ui/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QDir>
 #include <QFileDialog>

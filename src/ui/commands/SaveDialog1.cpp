@@ -5,7 +5,7 @@
 #include "exchange/spreadsheet/SpreadsheetExport.h"
 #include "exchange/spreadsheet/SpreadsheetModule.h"
 #include "texts/Texts.h"
-#include "ui/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QApplication>
 #include <QComboBox>

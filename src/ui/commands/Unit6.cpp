@@ -2,9 +2,9 @@
 
 #include "app/SharedState.h"
 #include "archive/ArchiveTable.h"
-#include "exchange/print/PrintModule.h"
 #include "exchange/report/ReportPainter.h"
 #include "texts/Texts.h"
+#include "widgets/print/PrintModule.h"
 
 #include <exception>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/ExchangeStarters.h"
+#include "starters/ExchangeStarters.h"
 
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"

@@ -1,5 +1,5 @@
 // Potential classes per reference electrode, resistivity classes and the risk matrix.
-#include "analysis/Classes.h"
+#include "analysis/CorrosionClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Formats.h"
+#include "WireFormats.h"
 
 #include "bytes/LittleEndian.h"
 #include "texts/Cp1251.h"

@@ -1,19 +1,19 @@
-#include "MapView.h"
+#include "SurveyMapView.h"
 
-#include "ui/DesignScale.h"
+#include "widgets/DesignScale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
-TMapView::TMapView(const ArchiveTable& table, QWidget* parent) : QWidget(parent), table_(table)
+SurveyMapView::SurveyMapView(const ArchiveTable& table, QWidget* parent) : QWidget(parent), table_(table)
 {
     setMouseTracking(true);
     setMinimumSize(DesignScale(*this, DesignScale::Sizes::Fixed).size(420, 360));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TMapView::setMap(std::unique_ptr<SurveyMap> map)
+void SurveyMapView::setMap(std::unique_ptr<SurveyMap> map)
 {
     map_ = std::move(map);
     // The legend is drawn; a screen reader gets its texts here.
@@ -27,7 +27,7 @@ void TMapView::setMap(std::unique_ptr<SurveyMap> map)
     update();
 }
 
-QString TMapView::hoverText(QPoint pos) const
+QString SurveyMapView::hoverText(QPoint pos) const
 {
     if (!map_) return QString();
     QStringList lines;
@@ -41,16 +41,16 @@ QString TMapView::hoverText(QPoint pos) const
     return lines.join(QLatin1Char('\n'));
 }
 
-QRectF TMapView::mapArea() const { return QRectF(rect()).adjusted(4, 4, -4, -4); }
+QRectF SurveyMapView::mapArea() const { return QRectF(rect()).adjusted(4, 4, -4, -4); }
 
-void TMapView::paintEvent(QPaintEvent*)
+void SurveyMapView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (map_) map_->paint(p, mapArea());
 }
 
-void TMapView::mouseMoveEvent(QMouseEvent* event)
+void SurveyMapView::mouseMoveEvent(QMouseEvent* event)
 {
     const QString text = map_ ? hoverText(event->position().toPoint()) : QString();
     if (text.isEmpty())

@@ -1,6 +1,6 @@
 #include "WindowPlace.h"
 
-#include "app/SessionMemory.h"
+#include "session/SessionMemory.h"
 
 #include <QEvent>
 #include <QGuiApplication>

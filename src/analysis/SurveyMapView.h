@@ -9,10 +9,10 @@
 #include <memory>
 
 /// The map of the selected object; hovering a measured point shows its row's texts.
-class TMapView : public QWidget {
+class SurveyMapView : public QWidget {
     Q_OBJECT
 public:
-    TMapView(const ArchiveTable& table, QWidget* parent = nullptr);
+    SurveyMapView(const ArchiveTable& table, QWidget* parent = nullptr);
     void setMap(std::unique_ptr<SurveyMap> map);
     const SurveyMap* map() const { return map_.get(); }
     /// What hovering `pos` shows: the texts of the rows measured there, empty elsewhere.

@@ -1,6 +1,6 @@
-#include "ChartView.h"
+#include "DistributionView.h"
 
-#include "ChartPainter.h"
+#include "DistributionPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-void TChartView::setObject(const SurveyObject* object, const PotentialThresholds& thresholds, int lang)
+void DistributionView::setObject(const SurveyObject* object, const PotentialThresholds& thresholds, int lang)
 {
     object_ = object;
     thresholds_ = thresholds;
@@ -16,9 +16,9 @@ void TChartView::setObject(const SurveyObject* object, const PotentialThresholds
     update();
 }
 
-QRectF TChartView::chartArea() const { return QRectF(rect()).adjusted(2, 2, -2, -2); }
+QRectF DistributionView::chartArea() const { return QRectF(rect()).adjusted(2, 2, -2, -2); }
 
-double TChartView::thresholdX(int which) const
+double DistributionView::thresholdX(int which) const
 {
     if (kind_ != 1 || !object_ || object_->sensor != SensorKind::Potential) return -1;
     const ValueAxis axis = CumulativeAxis(chartArea(), *object_);
@@ -26,7 +26,7 @@ double TChartView::thresholdX(int which) const
     return v < axis.v0 || v > axis.v1 ? -1 : axis.xOf(v);
 }
 
-void TChartView::mousePressEvent(QMouseEvent* event)
+void DistributionView::mousePressEvent(QMouseEvent* event)
 {
     dragging_ = -1;
     const double x = event->position().x();
@@ -39,7 +39,7 @@ void TChartView::mousePressEvent(QMouseEvent* event)
     if (dragging_ < 0) QWidget::mousePressEvent(event);
 }
 
-void TChartView::mouseMoveEvent(QMouseEvent* event)
+void DistributionView::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragging_ < 0 || !object_) {
         // The pointer shows where a threshold can be taken.
@@ -53,13 +53,13 @@ void TChartView::mouseMoveEvent(QMouseEvent* event)
     emit thresholdDragged(dragging_, mV);
 }
 
-void TChartView::mouseReleaseEvent(QMouseEvent* event)
+void DistributionView::mouseReleaseEvent(QMouseEvent* event)
 {
     dragging_ = -1;
     QWidget::mouseReleaseEvent(event);
 }
 
-void TChartView::paintEvent(QPaintEvent*)
+void DistributionView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);

@@ -12,11 +12,11 @@
 class QAbstractButton;
 class QTableView;
 
-class GridWatch : public QObject {
+class GridPointerHints : public QObject {
     Q_OBJECT
 public:
     /// Watches `grid` (and becomes its child); `cornerText` is the heading the corner shows.
-    GridWatch(QTableView* grid, std::function<QString()> cornerText);
+    GridPointerHints(QTableView* grid, std::function<QString()> cornerText);
 
     /// The corner button of the grid; null when the style gives it none.
     QAbstractButton* corner() const { return corner_; }

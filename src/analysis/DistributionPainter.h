@@ -1,7 +1,7 @@
 #pragma once
 // The histogram and the cumulative distribution (on a normal-probability axis) of one object's
 // readings, with the class thresholds drawn on them, painted with QPainter onto any device.
-#include "Classes.h"
+#include "CorrosionClasses.h"
 #include "Statistics.h"
 #include "Survey.h"
 

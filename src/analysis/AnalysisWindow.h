@@ -3,10 +3,10 @@
 // its statistics, histogram and cumulative curve, the reference electrode, exports and the
 // survey report. Everything it shows is computed by the analysis library; the window only
 // holds the user's choices.
-#include "ChartView.h"
+#include "DistributionView.h"
 #include "MapPainter.h"
-#include "MapView.h"
 #include "Survey.h"
+#include "SurveyMapView.h"
 #include "SurveyRecord.h"
 #include "archive/ArchiveTable.h"
 #include "texts/TextPair.h"
@@ -26,14 +26,14 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
-class TForm7 : public QDialog {
+class AnalysisWindow : public QDialog {
     Q_OBJECT
 public:
     /// Reads the surveys of `table` (GroupSurveys: whatever the row order; the diagram's blocks
     /// are not the analysis's grouping). Its texts are in language `lang` (0 Russian, 1 English).
-    TForm7(const ArchiveTable& table, const std::vector<RowBlock>& blocks, int lang,
-           QWidget* parent = nullptr);
-    ~TForm7() override;
+    AnalysisWindow(const ArchiveTable& table, const std::vector<RowBlock>& blocks, int lang,
+                   QWidget* parent = nullptr);
+    ~AnalysisWindow() override;
 
     const std::vector<SurveyObject>& objects() const { return objects_; }
     int currentObject() const;
@@ -120,11 +120,11 @@ private:
     QPushButton* Button6 = nullptr;
     QPushButton* Button7 = nullptr;
     QLabel* Label12 = nullptr; // record file problems
-    TMapView* MapView1 = nullptr;
+    SurveyMapView* MapView1 = nullptr;
     QLabel* Label6 = nullptr; // statistics heading
     QTableWidget* StringGrid1 = nullptr;
-    TChartView* Chart1 = nullptr;
-    TChartView* Chart2 = nullptr;
+    DistributionView* Chart1 = nullptr;
+    DistributionView* Chart2 = nullptr;
 };
 
 /// The Analysis command: a fresh analysis window over `table` in language `lang`, shown modally.

@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "CorrosionClasses.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "GridWatch.h"
+#include "GridPointerHints.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -19,17 +19,17 @@ QRect ScreenRect(const QWidget* w)
 
 } // namespace
 
-GridWatch::GridWatch(QTableView* grid, std::function<QString()> cornerText)
+GridPointerHints::GridPointerHints(QTableView* grid, std::function<QString()> cornerText)
     : QObject(grid), grid_(grid), cornerText_(std::move(cornerText))
 {
-    setObjectName(QStringLiteral("GridWatch"));
+    setObjectName(QStringLiteral("GridPointerHints"));
     // The corner above the fixed column is the heading of column 0: it shows "№" and sorts
     // by record number like any other heading.
     corner_ = grid_->findChild<QAbstractButton*>();
     if (corner_) corner_->installEventFilter(this);
 }
 
-GridGeometry GridWatch::geometry() const
+GridGeometry GridPointerHints::geometry() const
 {
     GridGeometry g;
     g.grid = QRect(grid_->mapToGlobal(QPoint(0, 0)), grid_->size());
@@ -47,12 +47,12 @@ GridGeometry GridWatch::geometry() const
     return g;
 }
 
-void GridWatch::updateCorner()
+void GridPointerHints::updateCorner()
 {
     if (corner_) corner_->update();
 }
 
-void GridWatch::paintCorner()
+void GridPointerHints::paintCorner()
 {
     QPainter painter(corner_);
     QStyleOptionHeader option;
@@ -65,7 +65,7 @@ void GridWatch::paintCorner()
     corner_->style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
 }
 
-bool GridWatch::eventFilter(QObject* watched, QEvent* event)
+bool GridPointerHints::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == corner_) {
         switch (event->type()) {

@@ -1,4 +1,4 @@
-#include "ChartPainter.h"
+#include "DistributionPainter.h"
 
 #include "MapPainter.h"
 #include "PaintFont.h"

@@ -1,17 +1,17 @@
 #pragma once
 // The analysis window's histogram and cumulative plot of the selected survey, with the
 // thresholds of a potential survey dragged on the cumulative plot.
-#include "Classes.h"
+#include "CorrosionClasses.h"
 #include "Survey.h"
 
 #include <QWidget>
 
 /// The histogram (kind 0) or the cumulative distribution (kind 1) of the selected object. On the
 /// cumulative plot of a potential survey the two thresholds can be dragged with the mouse.
-class TChartView : public QWidget {
+class DistributionView : public QWidget {
     Q_OBJECT
 public:
-    TChartView(int kind, QWidget* parent = nullptr) : QWidget(parent), kind_(kind) {}
+    DistributionView(int kind, QWidget* parent = nullptr) : QWidget(parent), kind_(kind) {}
     void setObject(const SurveyObject* object, const PotentialThresholds& thresholds, int lang);
     /// Where threshold `which` (0 upper, 1 lower) is drawn, in widget pixels; -1 when not shown.
     double thresholdX(int which) const;

@@ -1,17 +1,17 @@
-#include "Unit7.h"
+#include "AnalysisWindow.h"
 
 #include "SurveyCsv.h"
 #include "SurveyFigures.h"
 #include "SurveyReport.h"
-#include "app/SessionMemory.h"
 #include "app/SharedState.h"
 #include "exchange/SyncedSave.h"
-#include "exchange/print/PrintModule.h"
+#include "session/SessionMemory.h"
+#include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
-#include "ui/DesignScale.h"
-#include "ui/ErrorBox.h"
-#include "ui/WindowPlace.h"
+#include "widgets/DesignScale.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/print/PrintModule.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -79,7 +79,8 @@ QPushButton* Button(QWidget* parent, int lang, const char* name, const TextPair&
 
 } // namespace
 
-TForm7::TForm7(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*/, int lang, QWidget* parent)
+AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*/, int lang,
+                               QWidget* parent)
     : QDialog(parent), lang_(lang), table_(table), objects_(GroupSurveys(table_)), intervals_{50, 0, 0}
 {
     namespace AT = AnalysisText;
@@ -154,7 +155,7 @@ TForm7::TForm7(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*
     Label12->setStyleSheet(QStringLiteral("color: #a00000"));
     Label12->hide();
 
-    MapView1 = new TMapView(table_, this);
+    MapView1 = new SurveyMapView(table_, this);
     MapView1->setObjectName(QStringLiteral("MapView1"));
     Label6 = new QLabel(textOf(AT::Statistics), this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -175,10 +176,10 @@ TForm7::TForm7(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*
     StringGrid1->setShowGrid(false);
     StringGrid1->setAlternatingRowColors(true);
     StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
-    Chart1 = new TChartView(0, this);
+    Chart1 = new DistributionView(0, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setAccessibleName(textOf(AT::Histogram));
-    Chart2 = new TChartView(1, this);
+    Chart2 = new DistributionView(1, this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setAccessibleName(textOf(AT::Cumulative));
 
@@ -243,25 +244,25 @@ TForm7::TForm7(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*
     const int saved = SessionMemory::value(QLatin1String(kElectrodeKey), 0).toInt();
     ComboBox1->setCurrentIndex(saved >= 0 && saved < kElectrodeCount ? saved : 0);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm7::ListBox1Click);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm7::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm7::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TForm7::ComboBox3Change);
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TForm7::SpinEdit1Change);
-    connect(SpinEdit2, &QSpinBox::valueChanged, this, &TForm7::ThresholdEdited);
-    connect(SpinEdit3, &QSpinBox::valueChanged, this, &TForm7::ThresholdEdited);
-    connect(Button5, &QPushButton::clicked, this, &TForm7::Button5Click);
-    connect(ComboBox4, &QComboBox::currentIndexChanged, this, &TForm7::ComboBox4Change);
-    connect(Chart2, &TChartView::thresholdDragged, this, &TForm7::ChartThresholdDragged);
-    connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm7::Button4Click);
-    connect(ComboBox5, &QComboBox::currentIndexChanged, this, &TForm7::GeometryChange);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &AnalysisWindow::ListBox1Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox2Change);
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox3Change);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &AnalysisWindow::SpinEdit1Change);
+    connect(SpinEdit2, &QSpinBox::valueChanged, this, &AnalysisWindow::ThresholdEdited);
+    connect(SpinEdit3, &QSpinBox::valueChanged, this, &AnalysisWindow::ThresholdEdited);
+    connect(Button5, &QPushButton::clicked, this, &AnalysisWindow::Button5Click);
+    connect(ComboBox4, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox4Change);
+    connect(Chart2, &DistributionView::thresholdDragged, this, &AnalysisWindow::ChartThresholdDragged);
+    connect(Button1, &QPushButton::clicked, this, &AnalysisWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &AnalysisWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &AnalysisWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &AnalysisWindow::Button4Click);
+    connect(ComboBox5, &QComboBox::currentIndexChanged, this, &AnalysisWindow::GeometryChange);
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
-        connect(b, &QCheckBox::toggled, this, &TForm7::GeometryChange);
-    connect(Button6, &QPushButton::clicked, this, &TForm7::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm7::Button7Click);
+        connect(b, &QCheckBox::toggled, this, &AnalysisWindow::GeometryChange);
+    connect(Button6, &QPushButton::clicked, this, &AnalysisWindow::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &AnalysisWindow::Button7Click);
 
     for (int k = 0; k < int(objects_.size()); ++k)
         if (!objects_[std::size_t(k)].points.empty()) {
@@ -271,25 +272,28 @@ TForm7::TForm7(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*
     refresh();
 }
 
-TForm7::~TForm7() = default;
+AnalysisWindow::~AnalysisWindow() = default;
 
-int TForm7::currentObject() const
+int AnalysisWindow::currentObject() const
 {
     const int row = ListBox1->currentRow();
     return row >= 0 && row < int(objects_.size()) && !objects_[std::size_t(row)].points.empty() ? row : -1;
 }
 
-Electrode TForm7::electrode() const { return ::Electrode(std::max(0, ComboBox1->currentIndex())); }
+Electrode AnalysisWindow::electrode() const { return ::Electrode(std::max(0, ComboBox1->currentIndex())); }
 
-ThresholdsInForce TForm7::thresholds() const
+ThresholdsInForce AnalysisWindow::thresholds() const
 {
     if (ownThresholds_) return EngineerThresholds(electrode(), ownThresholds_->upper, ownThresholds_->lower);
     return StandardThresholds(electrode());
 }
 
-SeriesAlignment TForm7::alignment() const { return SeriesAlignment(std::max(0, ComboBox4->currentIndex())); }
+SeriesAlignment AnalysisWindow::alignment() const
+{
+    return SeriesAlignment(std::max(0, ComboBox4->currentIndex()));
+}
 
-MapOptions TForm7::mapOptions() const
+MapOptions AnalysisWindow::mapOptions() const
 {
     MapOptions o;
     o.electrode = electrode();
@@ -318,7 +322,7 @@ MapOptions TForm7::mapOptions() const
     return o;
 }
 
-void TForm7::refresh()
+void AnalysisWindow::refresh()
 {
     const int k = currentObject();
     const SurveyObject* object = k >= 0 ? &objects_[std::size_t(k)] : nullptr;
@@ -402,7 +406,7 @@ void TForm7::refresh()
     Chart2->setObject(object, t.values, lang_);
 }
 
-void TForm7::ListBox1Click()
+void AnalysisWindow::ListBox1Click()
 {
     // Each survey pair starts from its own alignment.
     const int k = currentObject();
@@ -417,13 +421,13 @@ void TForm7::ListBox1Click()
     refresh();
 }
 
-void TForm7::ThresholdEdited()
+void AnalysisWindow::ThresholdEdited()
 {
     ownThresholds_ = EngineerThresholds(electrode(), SpinEdit2->value(), SpinEdit3->value()).values;
     refresh();
 }
 
-void TForm7::ChartThresholdDragged(int which, double mV)
+void AnalysisWindow::ChartThresholdDragged(int which, double mV)
 {
     PotentialThresholds t = thresholds().values;
     (which == 0 ? t.upper : t.lower) = mV;
@@ -431,31 +435,31 @@ void TForm7::ChartThresholdDragged(int which, double mV)
     refresh();
 }
 
-void TForm7::Button5Click()
+void AnalysisWindow::Button5Click()
 {
     ownThresholds_.reset();
     refresh();
 }
 
-void TForm7::ComboBox4Change() { refresh(); }
+void AnalysisWindow::ComboBox4Change() { refresh(); }
 
-void TForm7::ComboBox1Change()
+void AnalysisWindow::ComboBox1Change()
 {
     SessionMemory::setValue(QLatin1String(kElectrodeKey), ComboBox1->currentIndex());
     refresh();
 }
 
-void TForm7::ComboBox2Change() { refresh(); }
-void TForm7::ComboBox3Change() { refresh(); }
+void AnalysisWindow::ComboBox2Change() { refresh(); }
+void AnalysisWindow::ComboBox3Change() { refresh(); }
 
-void TForm7::SpinEdit1Change()
+void AnalysisWindow::SpinEdit1Change()
 {
     if (const int k = currentObject(); k >= 0)
         intervals_[std::size_t(objects_[std::size_t(k)].sensor)] = SpinEdit1->value();
     refresh();
 }
 
-bool TForm7::writeMap(const QString& fileName)
+bool AnalysisWindow::writeMap(const QString& fileName)
 {
     const SurveyMap* map = MapView1->map();
     if (!map) return false;
@@ -480,7 +484,7 @@ bool TForm7::writeMap(const QString& fileName)
     return image.save(&buffer, "PNG") && SaveWhole(fileName, bytes);
 }
 
-void TForm7::Button1Click()
+void AnalysisWindow::Button1Click()
 {
     if (currentObject() < 0) return;
     QFileDialog dialog(this, QString(textOf(AnalysisText::SaveMap)).remove(QStringLiteral("...")), QString(),
@@ -497,14 +501,14 @@ void TForm7::Button1Click()
     if (!writeMap(name)) ErrorBox(textOf(MainText::SaveFailed) + QLatin1Char('\n') + name, lang_);
 }
 
-void TForm7::Button2Click()
+void AnalysisWindow::Button2Click()
 {
     const int k = currentObject();
     if (k < 0) return;
     QApplication::clipboard()->setText(StatisticsTsv(objects_[std::size_t(k)], thresholds(), lang_));
 }
 
-void TForm7::paintReport(QPagedPaintDevice& device, const PrintRun& run)
+void AnalysisWindow::paintReport(QPagedPaintDevice& device, const PrintRun& run)
 {
     ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
     const int from = run.fromPage > 0 ? run.fromPage : 1;
@@ -512,7 +516,7 @@ void TForm7::paintReport(QPagedPaintDevice& device, const PrintRun& run)
     PaintSurveyReport(device, table_, objects_, options, from, to);
 }
 
-void TForm7::Button3Click()
+void AnalysisWindow::Button3Click()
 {
     const QString title =
         textOf(MainText::Caption).trimmed() + QStringLiteral(" — ") + textOf(AnalysisText::ReportTitle);
@@ -526,7 +530,7 @@ void TForm7::Button3Click()
     ShowPrintPreview(request, lang_);
 }
 
-bool TForm7::writeReportPdf(const QString& fileName)
+bool AnalysisWindow::writeReportPdf(const QString& fileName)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -542,7 +546,7 @@ bool TForm7::writeReportPdf(const QString& fileName)
     return PaintSurveyReport(writer, table_, objects_, options) > 0 && SaveWhole(fileName, bytes);
 }
 
-void TForm7::Button4Click()
+void AnalysisWindow::Button4Click()
 {
     QFileDialog dialog(this, QString(textOf(AnalysisText::ReportPdf)).remove(QStringLiteral("...")),
                        QString(), textOf(AnalysisText::PdfFilter));
@@ -566,12 +570,12 @@ void OpenAnalysisWindow(QWidget* parent, const ArchiveTable& table, int lang, co
         ErrorBox(InvalidCellMessage(*error, heading, lang), lang);
         return;
     }
-    TForm7 form(table, BlocksOfSurfaces(built.surfaces), lang, parent);
+    AnalysisWindow form(table, BlocksOfSurfaces(built.surfaces), lang, parent);
     form.setProjectPath(projectPath);
     form.exec();
 }
 
-void TForm7::setProjectPath(const QString& projectPath)
+void AnalysisWindow::setProjectPath(const QString& projectPath)
 {
     recordPath_ = RecordFilePath(projectPath);
     RecordsLoad load = LoadRecords(recordPath_);
@@ -581,9 +585,9 @@ void TForm7::setProjectPath(const QString& projectPath)
     refresh();
 }
 
-QString TForm7::recordProblem() const { return Label12->isHidden() ? QString() : Label12->text(); }
+QString AnalysisWindow::recordProblem() const { return Label12->isHidden() ? QString() : Label12->text(); }
 
-SurveyRecord TForm7::currentRecord() const
+SurveyRecord AnalysisWindow::currentRecord() const
 {
     const int k = currentObject();
     SurveyRecord r;
@@ -597,7 +601,7 @@ SurveyRecord TForm7::currentRecord() const
     return r;
 }
 
-bool TForm7::setCurrentRecord(const SurveyRecord& record)
+bool AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
 {
     const int k = currentObject();
     if (k < 0) return false;
@@ -610,7 +614,7 @@ bool TForm7::setCurrentRecord(const SurveyRecord& record)
     return saved;
 }
 
-void TForm7::GeometryChange()
+void AnalysisWindow::GeometryChange()
 {
     const MapOptions o = mapOptions();
     lastUnit_ = o.length;
@@ -630,7 +634,7 @@ void TForm7::GeometryChange()
     refresh();
 }
 
-void TForm7::Button6Click()
+void AnalysisWindow::Button6Click()
 {
     if (currentObject() < 0) return;
     QDialog dialog(this);
@@ -663,7 +667,7 @@ void TForm7::Button6Click()
     setCurrentRecord(record);
 }
 
-bool TForm7::writeCsv(const QString& fileName)
+bool AnalysisWindow::writeCsv(const QString& fileName)
 {
     const int k = currentObject();
     if (k < 0) return false;
@@ -680,7 +684,7 @@ bool TForm7::writeCsv(const QString& fileName)
     return SaveWhole(fileName, SurveyCsv(survey, o.length, o.orientation, classOf, lang_).toUtf8());
 }
 
-void TForm7::Button7Click()
+void AnalysisWindow::Button7Click()
 {
     const QString name = QFileDialog::getSaveFileName(this, textOf(AnalysisText::CsvButton), QString(),
                                                       textOf(AnalysisText::CsvFilter));

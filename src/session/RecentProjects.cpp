@@ -1,6 +1,6 @@
 #include "RecentProjects.h"
 
-#include "app/SessionMemory.h"
+#include "session/SessionMemory.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "device/Formats.h"
+#include "device/WireFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PrintModule.h"
 
 #include "texts/Texts.h"
-#include "ui/ErrorBox.h"
+#include "widgets/ErrorBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
