@@ -288,7 +288,7 @@ TEST_F(CloseSettingsWindow, ClosedWhileWritingAtEveryStateLeavesTheWholeOldOrNew
             closed = nullptr;
             std::unique_ptr<AtState> close;
             Rows before, after;
-            OnModal steps({[&](QWidget* w) {
+            OnModal steps({[&, way = way](QWidget* w) {
                 TForm3* form = ReadDone(w);
                 if (!form) return false;
                 before = TableOf(*form);

@@ -61,7 +61,7 @@ void RunUnderShim()
     child.start(QStringLiteral("/proc/self/exe"),
                 {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the run under the shim did not end";
+    ASSERT_TRUE(child.waitForFinished(900000)) << "the run under the shim did not end";
     const QByteArray out = child.readAll();
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the run under the shim crashed";

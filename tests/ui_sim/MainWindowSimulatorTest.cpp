@@ -256,7 +256,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
 
             {
                 ProgressWatch close(form.get(), situation.underWay,
-                                    [way](TForm2* p) { CloseProgress(p, way); });
+                                    [way = way](TForm2* p) { CloseProgress(p, way); });
                 clickRead();
                 ASSERT_TRUE(close.done);
             }
@@ -277,7 +277,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
                 bool shownAgain = false;
                 ProgressWatch again(
                     form.get(), situation.retries ? situation.underWay : label("Чтение архива"),
-                    [&](TForm2* p) {
+                    [&, way = way](TForm2* p) {
                         shownAgain = p == progress && p->Button1->isVisible() && p->Button1->isEnabled();
                         CloseProgress(p, situation.retries ? CloseWay::Cancel : way);
                     });

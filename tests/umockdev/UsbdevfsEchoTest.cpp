@@ -155,9 +155,10 @@ TEST_F(UsbdevfsEcho, ReplyReadyLaterCompletesTheWaitingRead)
     usb_dev_handle* h = Open(bed, model);
     ASSERT_NE(h, nullptr);
     char out[] = {0x02, char(0xFD)};
+    // The model's delay runs from the command, so the wait is measured from there too.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(usb_bulk_write(h, 0x01, out, 2, 500), 2);
     char in[8] = {};
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(usb_bulk_read(h, 0x82, in, sizeof in, 500), 2);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(in[1], char(0xFD));
