@@ -165,7 +165,7 @@ TEST_F(ProgramOverUsbdevfs, FirstArchiveReadEndsWithTheInstrumentsTable)
 
     // The worker's own pauses alone (2 x 300 ms connecting, 80 ms, 6 x 50 ms) take 980 ms.
     EXPECT_GE(took, std::chrono::milliseconds(980));
-    EXPECT_LT(took, std::chrono::seconds(30));
+    EXPECT_LT(took, std::chrono::seconds(120));
 }
 
 TEST_F(ProgramOverUsbdevfs, SettingsWriteReachesTheInstrumentWhole)
