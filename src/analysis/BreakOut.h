@@ -9,7 +9,7 @@ struct BreakOutPosition {
     int number = 0; ///< 1, 2, … in series then point order
     int series = 0;
     int point = 0;
-    double x = 0; ///< in the table's length units, as SurveyObject::xAt gives them
+    double x = 0; ///< in the table's length units, as MeasuredPosition places the reading
     double y = 0;
     double value = 0;
     int row = 0; ///< table row of the reading

@@ -151,8 +151,27 @@ std::vector<ProbabilityPoint> ProbabilityPlot(std::span<const double> values)
 
 std::vector<double> Shares(std::span<const int> counts)
 {
-    const int total = std::accumulate(counts.begin(), counts.end(), 0);
-    std::vector<double> shares;
-    for (int c : counts) shares.push_back(total ? 100.0 * c / total : 0.0);
+    const long long total = std::accumulate(counts.begin(), counts.end(), 0LL);
+    std::vector<double> shares(counts.size(), 0.0);
+    if (total <= 0) return shares;
+    // Largest remainder in tenths of a percent: every share is first rounded down, and the
+    // tenths still missing from 100.0 go to the largest remainders; of equal remainders, the
+    // class with more readings first, then the earlier class.
+    std::vector<long long> tenths(counts.size());
+    std::vector<std::pair<long long, std::size_t>> remainders; // (remainder, index)
+    long long given = 0;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const long long scaled = 1000LL * std::max(0, counts[k]);
+        tenths[k] = scaled / total;
+        given += tenths[k];
+        remainders.push_back({scaled % total, k});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return counts[a.second] > counts[b.second];
+    });
+    for (std::size_t k = 0; given < 1000 && k < remainders.size(); ++k, ++given)
+        ++tenths[remainders[k].second];
+    for (std::size_t k = 0; k < counts.size(); ++k) shares[k] = double(tenths[k]) / 10.0;
     return shares;
 }

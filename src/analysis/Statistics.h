@@ -80,5 +80,6 @@ struct ProbabilityPoint {
 };
 std::vector<ProbabilityPoint> ProbabilityPlot(std::span<const double> values);
 
-/// Percentages of `counts` in their total (all zero when the total is 0).
+/// Percentages of `counts` in their total to one decimal, adding up to exactly 100.0 by the
+/// largest remainder (all zero when the total is 0).
 std::vector<double> Shares(std::span<const int> counts);

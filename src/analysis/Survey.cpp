@@ -1,5 +1,7 @@
 #include "Survey.h"
 
+#include "Statistics.h"
+#include "SurveyGeometry.h"
 #include "archive/ArchiveTable.h"
 #include "texts/Texts.h"
 
@@ -250,16 +252,18 @@ std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
             return table.cell(1, a.row) < table.cell(1, b.row);
         });
         std::vector<std::vector<const Reading*>> runs;
-        QDate day;
+        QDate day, lastDatedDay;
         int lastSeries = -1;
         for (const Reading& reading : g.readings) {
             const QDate readingDay = reading.day;
             const bool newDay = runs.empty() || readingDay != day;
-            if (runs.empty() ||
-                (newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries))
-                runs.emplace_back();
+            const bool restarted = newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries;
+            const bool longGap = readingDay.isValid() && lastDatedDay.isValid() &&
+                                 lastDatedDay.daysTo(readingDay) > kVisitGapDays;
+            if (runs.empty() || restarted || longGap) runs.emplace_back();
             runs.back().push_back(&reading);
             day = readingDay;
+            if (readingDay.isValid()) lastDatedDay = readingDay;
             if (reading.readable) lastSeries = reading.series;
         }
         for (const auto& run : runs) {
@@ -313,6 +317,16 @@ std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
         return int(a.sensor) < int(b.sensor);
     });
     return surveys;
+}
+
+double SurveyObject::xAt(double i) const
+{
+    return MeasuredPosition(firstPoint + i, firstSeries, stepX, stepY).x;
+}
+
+double SurveyObject::yAt(double j) const
+{
+    return MeasuredPosition(firstPoint, firstSeries + j, stepX, stepY).y;
 }
 
 int PartnerOf(const std::vector<SurveyObject>& objects, int index)
@@ -408,8 +422,8 @@ RiskTally TallyRisk(std::span<const CombinedNode> nodes)
             ++t.paired;
         }
     }
-    for (std::size_t k = 0; k < t.counts.size(); ++k)
-        t.percent[k] = t.paired ? 100.0 * t.counts[k] / t.paired : 0.0;
+    const std::vector<double> shares = Shares(t.counts);
+    std::copy(shares.begin(), shares.end(), t.percent.begin());
     return t;
 }
 

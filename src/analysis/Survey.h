@@ -55,20 +55,26 @@ struct SurveyObject {
     ValueGrid grid;
 
     std::vector<double> values() const;
-    /// Position of grid node (i, j) in the table's length units.
-    double xAt(double i) const { return (firstPoint + i) * stepX; }
-    double yAt(double j) const { return (firstSeries + j) * stepY; }
+    /// Position of grid node (i, j) in the table's length units, placed as MeasuredPosition
+    /// places every reading: point 1 of series 1 at the origin.
+    double xAt(double i) const;
+    double yAt(double j) const;
 };
 
 /// One object per block, split further where the sensor changes inside a block so that
 /// potentials and resistivities never share statistics.
 std::vector<SurveyObject> SurveyObjects(const ArchiveTable& table, std::span<const RowBlock> blocks);
 
+/// Days between two measurement days of one object and sensor beyond which the later day starts
+/// a new visit, however the series are numbered.
+inline constexpr int kVisitGapDays = 7;
+
 /// The surveys of `table`, whatever the order of its rows: one per object (names compared as
 /// SameObjectName does) and sensor. The readings of one object and sensor are taken in the order
 /// they were measured; a later day whose first reading has a series number no greater than the
 /// last series of the day before starts a repeat survey (the instrument numbered the series from
-/// the start again). Within a survey the latest reading of a position counts and the others are
+/// the start again), and so does a day more than kVisitGapDays after the last one measured (a
+/// return visit whose numbering goes on from the earlier one). Within a survey the latest reading of a position counts and the others are
 /// counted as replaced; equal moments keep the larger value, so that the row order never
 /// matters. Surveys come in the order of their first reading, then name, then sensor.
 std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table);

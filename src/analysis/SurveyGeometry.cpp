@@ -30,7 +30,7 @@ LengthUnit UnitOfKey(const QString& key)
 
 QString KeyOfUnit(LengthUnit unit) { return UnitText(unit, 1); }
 
-PlanPoint MeasuredPosition(int point, int series, double stepX, double stepY)
+PlanPoint MeasuredPosition(double point, double series, double stepX, double stepY)
 {
     return {(point - 1) * stepX, (series - 1) * stepY};
 }

@@ -34,7 +34,7 @@ struct PlanPoint {
 
 /// Point `point` of series `series` in centimetres: point 1 of series 1 at (0, 0), points along
 /// X, series along Y.
-PlanPoint MeasuredPosition(int point, int series, double stepX, double stepY);
+PlanPoint MeasuredPosition(double point, double series, double stepX, double stepY);
 
 /// `p`, lying in the survey's extent 0..width × 0..height, as drawn with `o`; the result lies in
 /// the drawn extent (height × width after a quarter turn).

@@ -83,4 +83,18 @@ TEST(SimulatedSurveys, FieldSurveyScenario)
                                                        {bridge, P, 72, 0, {2015, 5, 19}}}));
 }
 
+TEST(SimulatedSurveys, ReturnVisitContinuingTheNumberingIsASurveyOfItsOwn)
+{
+    // The same field survey, but the return visit numbers its series 7 to 12 on from the first
+    // visit's 1 to 6: a year between the two still makes two surveys, none of the first
+    // visit's readings replaced.
+    const ArchiveTable table = SimulatedTable({}, SourcePath("sim/scenarios/field-continued.txt"));
+    const QString bridge = QStringLiteral("Мост");
+    EXPECT_EQ(Shapes(table), (std::vector<SurveyShape>{{QStringLiteral("Паркинг"), P, 80, 16, {2014, 5, 17}},
+                                                       {QStringLiteral("Колонна 3"), P, 29, 0, {2014, 5, 17}},
+                                                       {bridge, R, 72, 0, {2014, 5, 18}},
+                                                       {bridge, P, 72, 0, {2014, 5, 18}},
+                                                       {bridge, P, 72, 0, {2015, 5, 19}}}));
+}
+
 } // namespace

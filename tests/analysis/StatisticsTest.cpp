@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -84,6 +85,33 @@ TEST(Shares, PercentOfTheTotal)
     EXPECT_EQ(Shares(counts), (std::vector<double>{12.5, 37.5, 0, 50}));
     const std::vector<int> zero{0, 0};
     EXPECT_EQ(Shares(zero), (std::vector<double>{0, 0}));
+}
+
+TEST(Shares, RoundedSharesAddUpToAHundredByTheLargestRemainder)
+{
+    const struct {
+        std::vector<int> counts;
+        std::vector<double> shares;
+    } cases[] = {
+        {{47, 24, 9}, {58.8, 30.0, 11.2}}, // rounded each on its own: 58.8 + 30.0 + 11.3
+        {{1, 1, 1}, {33.4, 33.3, 33.3}},   // equal remainders and counts: the earlier class
+        {{1, 7, 4}, {8.3, 58.4, 33.3}},    // equal remainders: the class with more readings
+        {{2, 1}, {66.7, 33.3}},
+        {{1, 5, 1}, {14.3, 71.4, 14.3}}, // two tenths missing after rounding down
+        {{0, 7, 0}, {0, 100, 0}},
+        {{2999, 1, 0}, {100.0, 0.0, 0}}, // 99.97 and 0.03: the larger remainder wins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.counts));
+        const std::vector<double> shares = Shares(c.counts);
+        ASSERT_EQ(shares.size(), c.shares.size());
+        double tenths = 0;
+        for (std::size_t k = 0; k < shares.size(); ++k) {
+            EXPECT_NEAR(shares[k], c.shares[k], 1e-9) << "class " << k;
+            tenths += std::round(shares[k] * 10);
+        }
+        EXPECT_EQ(tenths, 1000);
+    }
 }
 
 } // namespace

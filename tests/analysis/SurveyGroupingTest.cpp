@@ -4,7 +4,9 @@
 #include "analysis/BreakOut.h"
 #include "analysis/Statistics.h"
 #include "analysis/Survey.h"
+#include "analysis/SurveyCsv.h"
 #include "analysis/SurveyFigures.h"
+#include "analysis/SurveyPlan.h"
 
 #include <QLocale>
 
@@ -170,6 +172,37 @@ TEST(GroupSurveys, ASeriesContinuedOnTheNextDayStaysOneSurvey)
     ASSERT_EQ(surveys.size(), 1u);
     EXPECT_EQ(surveys[0].grid.rows(), 4);
     EXPECT_EQ(ObjectTitle(surveys[0], 1), QStringLiteral("Wall, Potential, 01.07.2024 – 02.07.2024"));
+}
+
+TEST(GroupSurveys, ADayMoreThanAWeekAfterTheLastStartsANewVisitWhateverItsNumbering)
+{
+    // Series 1-2 on 1 July, then series 3-4 some days later: the numbering goes on, so only the
+    // gap between the days tells a late continuation from a return visit.
+    const struct {
+        const char* secondDay;
+        std::size_t surveys;
+    } cases[] = {{"02.07.2024", 1}, {"08.07.2024", 1}, {"09.07.2024", 2}, {"01.07.2025", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondDay);
+        std::vector<FixtureRow> rows =
+            OldestFirst(QStringLiteral("Wall"), 0, 1, 2, 3, QStringLiteral("01.07.2024"), 16, -100);
+        for (const FixtureRow& r :
+             OldestFirst(QStringLiteral("Wall"), 0, 3, 2, 3, QString::fromLatin1(c.secondDay), 8, -200))
+            rows.push_back(r);
+        const std::vector<SurveyObject> surveys = GroupSurveys(FixtureTable(rows));
+        ASSERT_EQ(surveys.size(), c.surveys);
+        std::size_t points = 0;
+        for (const SurveyObject& o : surveys) {
+            EXPECT_EQ(o.replaced, 0);
+            points += o.points.size();
+        }
+        EXPECT_EQ(points, 12u);
+        if (c.surveys == 2) {
+            EXPECT_EQ(surveys[0].first.date(), QDate(2024, 7, 1));
+            EXPECT_EQ(surveys[1].first.date(), QDate::fromString(QString::fromLatin1(c.secondDay), "dd.MM.yyyy"));
+            EXPECT_EQ(surveys[1].firstSeries, 3);
+        }
+    }
 }
 
 TEST(GroupSurveys, ANewDayStartingAtTheSeriesTheLastDayEndedOnIsARepeat)
@@ -340,6 +373,46 @@ TEST(Histogram, BinsNeverStraddleAClassBoundary)
         int total = 0;
         for (int n : h.counts) total += n;
         EXPECT_EQ(total, int(potentials.size()));
+    }
+}
+
+TEST(Positions, MapCsvBreakOutTableAndSketchPlaceEveryPositionAlike)
+{
+    // A grid that does not start at point 1 of series 1 (series 3-4, points 2-4; steps 20 × 30
+    // cm), every reading in the worst class so that the break-out table lists them all.
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    for (int series = 3; series <= 4; ++series)
+        for (int point = 2; point <= 4; ++point, ++second)
+            rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -500 - second, QStringLiteral("05.05.2024"),
+                                   QTime(9, 0, second).toString(QStringLiteral("hh:mm:ss"))));
+    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(s.size(), 1u);
+    const SurveyObject& survey = s[0];
+    // Point 1 of series 1 is the origin, whichever positions were measured.
+    const struct {
+        int series, point;
+        double x, y;
+    } expected[] = {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60}, {4, 2, 20, 90}, {4, 3, 40, 90}, {4, 4, 60, 90}};
+
+    const std::vector<BreakOutPosition> table = BreakOutPositions(survey, {-200, -350});
+    const std::vector<PlanPoint> csv = DrawnPositions(survey, LengthUnit::Centimetre, {});
+    const SurveyPlan plan(survey, LengthUnit::Centimetre, {}); // the map's and the grid sketch's
+    const QStringList csvLines = SurveyCsv(survey, LengthUnit::Centimetre, {}, {}, 1).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(table.size(), std::size(expected));
+    ASSERT_EQ(csv.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const auto& e = expected[k];
+        SCOPED_TRACE(::testing::Message() << "series " << e.series << " point " << e.point);
+        ASSERT_EQ(std::make_pair(survey.points[k].series, survey.points[k].point), std::make_pair(e.series, e.point));
+        EXPECT_EQ(std::make_pair(table[k].series, table[k].point), std::make_pair(e.series, e.point));
+        EXPECT_DOUBLE_EQ(table[k].x, e.x);
+        EXPECT_DOUBLE_EQ(table[k].y, e.y);
+        EXPECT_EQ(csv[k], (PlanPoint{e.x, e.y}));
+        EXPECT_TRUE(csvLines[int(k) + 1].startsWith(QStringLiteral("%1,%2,").arg(e.x).arg(e.y))) << csvLines[int(k) + 1].toStdString();
+        EXPECT_EQ(plan.at(e.point, e.series), (PlanPoint{e.x, e.y}));
+        EXPECT_DOUBLE_EQ(survey.xAt(e.point - survey.firstPoint), e.x);
+        EXPECT_DOUBLE_EQ(survey.yAt(e.series - survey.firstSeries), e.y);
     }
 }
 

@@ -86,10 +86,10 @@ TEST(SurveyObjects, GridPlacesEveryReadingAtItsSeriesAndPoint)
     EXPECT_DOUBLE_EQ(o.grid.at(2, 2), -303);
     EXPECT_DOUBLE_EQ(o.grid.at(1, 1), -202);
     EXPECT_TRUE(std::isnan(o.grid.at(2, 1))); // series 2, point 3 was never measured
-    // x = point × step X, y = series × step Y.
-    EXPECT_DOUBLE_EQ(o.xAt(0), 20);
-    EXPECT_DOUBLE_EQ(o.xAt(2), 60);
-    EXPECT_DOUBLE_EQ(o.yAt(1), 60);
+    // Point 1 of series 1 at the origin: x = (point − 1) × step X, y = (series − 1) × step Y.
+    EXPECT_DOUBLE_EQ(o.xAt(0), 0);
+    EXPECT_DOUBLE_EQ(o.xAt(2), 40);
+    EXPECT_DOUBLE_EQ(o.yAt(1), 30);
 }
 
 TEST(SurveyObjects, UnreadableRowsMixedSensorsAndRepeatedPositions)
