@@ -19,6 +19,14 @@
 
 namespace {
 
+// A length in the user's number format, as many decimals as it has: "20", "0,2", "200".
+QString LengthText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 6);
+}
+
 // Label and value lines in two columns; returns the height used.
 double DrawRows(QPainter& p, const QRectF& r, const std::vector<std::pair<QString, QString>>& rows,
                 double unit)
@@ -197,7 +205,10 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
                           ? DatesLine[lang].arg(QLocale().toString(dates.first, QLocale::ShortFormat),
                                                 QLocale().toString(dates.last, QLocale::ShortFormat))
                           : DatesUnknown[lang]) +
-                         QStringLiteral(";  ") + StepsLine[lang].arg(object.stepX).arg(object.stepY);
+                         QStringLiteral(";  ") +
+                         StepsLine[lang]
+                             .arg(LengthText(FromCentimetres(object.stepX, mo.length)),
+                                  LengthText(FromCentimetres(object.stepY, mo.length)), UnitText(mo.length, lang));
         } else if (rp.kind == ReportPageKind::Combined) {
             facts << thresholdsLine;
             const QString alignment =

@@ -76,7 +76,7 @@ const TextPair ElectrodeLine{"Электрод сравнения: %1", "Referen
 const TextPair ThresholdsLine{"Пороги классов: %1 / %2 мВ", "Class thresholds: %1 / %2 mV"};
 const TextPair DatesLine{"Измерения: %1 – %2", "Measured: %1 – %2"};
 const TextPair DatesUnknown{"Даты измерений не прочитаны", "Measurement dates not readable"};
-const TextPair StepsLine{"Шаг по X %1, шаг по Y %2", "Step X %1, step Y %2"};
+const TextPair StepsLine{"Шаг по X %1 %3, шаг по Y %2 %3", "Step X %1 %3, step Y %2 %3"};
 const TextPair PointsLine{"%1, %2: %3 точек", "%1, %2: %3 points"};
 const TextPair NoObjects{"В таблице нет числовых измерений", "The table holds no readable measurements"};
 const TextPair PngFilter{"Рисунок PNG (*.png)", "PNG image (*.png)"};
