@@ -1,8 +1,10 @@
 #pragma once
 // The spreadsheet writers live in a module loaded on first use (see SpreadsheetModule.cpp).
-#include "SpreadsheetExport.h"
+#include "SpreadsheetResult.h"
 
 #include <QStringList>
+
+class ArchiveTable;
 
 /// Name of the module's export function: int (const ArchiveTable*, const QString* sheetTitle,
 /// const QString* fileName, QString* detail), returning a SpreadsheetStatus.

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's "Save to Exel" command: its save dialog, the check for an empty table,
 // the export and the message boxes.
-#include "exchange/spreadsheet/SpreadsheetExport.h"
+#include "exchange/spreadsheet/SpreadsheetResult.h"
 
 #include <QObject>
 #include <QString>
