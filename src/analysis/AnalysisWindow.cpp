@@ -4,7 +4,6 @@
 #include "SurveyFigures.h"
 #include "SurveyReport.h"
 #include "app/SharedState.h"
-#include "exchange/SyncedSave.h"
 #include "session/SessionMemory.h"
 #include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
@@ -19,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -45,16 +44,7 @@ void ErrorBox(const QString& text, int lang) { ShowErrorBox(MainText::Error[lang
 
 // Puts `data` in the place of `fileName` only once it is all on the disk: a write cut short (a
 // full disk takes only part of a write and reports no error) fails and keeps the old file.
-bool SaveWhole(const QString& fileName, const QByteArray& data)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return CommitSynced(file);
-}
+bool SaveWhole(const QString& fileName, const QByteArray& data) { return SaveWholeFile(fileName, data).ok(); }
 
 // A label for `control`, whose accessible name becomes the label's text.
 QLabel* LabelFor(QWidget* parent, int lang, const char* name, const TextPair& text, QWidget* control)
@@ -607,11 +597,12 @@ bool AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
     if (k < 0) return false;
     records_[SurveyKey(objects_[std::size_t(k)])] = record;
     if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
-    QString why;
-    const bool saved = SaveRecords(recordPath_, records_, &why);
-    Label12->setText(saved ? QString() : textOf(AnalysisText::RecordNotSaved).arg(why));
+    const SaveResult saved = SaveRecords(recordPath_, records_);
+    Label12->setText(saved ? QString()
+                           : textOf(AnalysisText::RecordNotSaved)
+                                 .arg(QDir::toNativeSeparators(recordPath_), SaveReasonText(saved, lang_)));
     Label12->setVisible(!saved);
-    return saved;
+    return saved.ok();
 }
 
 void AnalysisWindow::GeometryChange()

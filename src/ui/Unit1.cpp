@@ -579,9 +579,11 @@ void TForm1::keepRead()
     // must not land beside the project opened before.
     projectPath_.clear();
     // The table is on screen already: whatever happens to its copy, the read stays.
-    QString why;
-    if (!history_.keep(table(), QDateTime::currentDateTime(), &why))
-        statusBar()->showMessage(state_.tr(HistoryText::KeepFailed).arg(why), 30000);
+    const KeptRead kept = history_.keep(table(), QDateTime::currentDateTime());
+    if (!kept)
+        statusBar()->showMessage(
+            state_.tr(HistoryText::KeepFailed).arg(kept.path, SaveReasonText(kept.saved, state_.Lang.load())),
+            30000);
 }
 
 // A drop takes one project file and opens it as the open command does; anything else is

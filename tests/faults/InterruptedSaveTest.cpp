@@ -109,7 +109,9 @@ const std::vector<Writer>& Writers()
              return exportToSpreadsheet(t, QStringLiteral("Архив измерений "), path).ok();
          }},
         {"screenshot bitmap", ".bmp",
-         [](const ArchiveTable& t, const QString& path) { return SaveScreenPicture(PictureOf(t), path); }},
+         [](const ArchiveTable& t, const QString& path) {
+             return SaveScreenPicture(PictureOf(t), path).ok();
+         }},
     };
     return writers;
 }

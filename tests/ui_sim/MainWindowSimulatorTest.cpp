@@ -31,8 +31,10 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <optional>
 
@@ -405,9 +407,13 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
         const char* what;
         QString folder;
         bool full;
+        QString reason;
     };
-    for (const Case& c : {Case{"a folder that cannot be made", dir.filePath("plain/reads"), false},
-                          Case{"a full disk", dir.filePath("full"), true}}) {
+    for (const Case& c :
+         {Case{"a folder that cannot be made", dir.filePath("plain/reads"), false,
+               QStringLiteral("Папка не найдена")},
+          Case{"a full disk", dir.filePath("full"), true,
+               QStringLiteral("Ошибка системы: ") + QString::fromLocal8Bit(std::strerror(EFBIG))}}) {
         SCOPED_TRACE(c.what);
         form->readHistory().setFolder(c.folder);
         QSignalSpy messages(form->statusBar(), &QStatusBar::messageChanged);
@@ -437,6 +443,7 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
             << shown.front().toStdString();
         EXPECT_TRUE(shown.front().contains(QDir::toNativeSeparators(c.folder)))
             << shown.front().toStdString();
+        EXPECT_TRUE(shown.front().endsWith(QStringLiteral(" — ") + c.reason)) << shown.front().toStdString();
         EXPECT_TRUE(Files(c.folder).isEmpty()) << "no part of the read is left behind";
     }
 }
