@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 #include "worker/WorkerTestSupport.h"
@@ -78,6 +79,8 @@ protected:
         ASSERT_TRUE(ExchangeEnds(60000));
         ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
             << "read button left off";
+        // The read's copy in the history is written off the window thread.
+        ASSERT_TRUE(WaitForSaves(form.get()));
     }
 
     QTemporaryDir dir;
