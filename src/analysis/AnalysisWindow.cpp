@@ -4,11 +4,11 @@
 #include "SurveyFigures.h"
 #include "SurveyReport.h"
 #include "app/SharedState.h"
-#include "exchange/SyncedSave.h"
 #include "session/SessionMemory.h"
 #include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
+#include "widgets/BackgroundSave.h"
 #include "widgets/DesignScale.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/print/PrintModule.h"
@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -42,19 +42,6 @@ namespace {
 const char* const kElectrodeKey = "analysis/electrode";
 
 void ErrorBox(const QString& text, int lang) { ShowErrorBox(MainText::Error[lang], text); }
-
-// Puts `data` in the place of `fileName` only once it is all on the disk: a write cut short (a
-// full disk takes only part of a write and reports no error) fails and keeps the old file.
-bool SaveWhole(const QString& fileName, const QByteArray& data)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return CommitSynced(file);
-}
 
 // A label for `control`, whose accessible name becomes the label's text.
 QLabel* LabelFor(QWidget* parent, int lang, const char* name, const TextPair& text, QWidget* control)
@@ -473,7 +460,9 @@ bool AnalysisWindow::writeMap(const QString& fileName)
                            p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
                            map->paint(p, QRectF(10, 10, size.width() - 20, size.height() - 20), 1.4);
                        }};
-        return WriteSvg(svg, lang_) && !bytes.isEmpty() && SaveWhole(fileName, bytes);
+        if (!WriteSvg(svg, lang_) || bytes.isEmpty()) return false;
+        saveFile(fileName, bytes);
+        return true;
     }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -481,7 +470,22 @@ bool AnalysisWindow::writeMap(const QString& fileName)
         QPainter p(&image);
         map->paint(p, QRectF(10, 10, size.width() - 20, size.height() - 20), 1.4);
     }
-    return image.save(&buffer, "PNG") && SaveWhole(fileName, bytes);
+    if (!image.save(&buffer, "PNG")) return false;
+    saveFile(fileName, bytes);
+    return true;
+}
+
+void AnalysisWindow::saveFile(const QString& fileName, const QByteArray& bytes)
+{
+    SaveInBackground(
+        this, [fileName, bytes] { return SaveWholeFile(fileName, bytes); },
+        [this, fileName](const SaveResult& result) {
+            if (!result)
+                ErrorBox(textOf(MainText::SaveFailed) + QLatin1Char('\n') +
+                             QDir::toNativeSeparators(fileName) + QLatin1Char('\n') +
+                             SaveReasonText(result, lang_),
+                         lang_);
+        });
 }
 
 void AnalysisWindow::Button1Click()
@@ -533,17 +537,23 @@ void AnalysisWindow::Button3Click()
 bool AnalysisWindow::writeReportPdf(const QString& fileName)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    if (!writer.pageLayout().isValid()) return false;
-    writer.setResolution(300);
-    writer.setTitle(textOf(MainText::Caption).trimmed() + QStringLiteral(" — ") +
-                    textOf(AnalysisText::ReportTitle));
-    writer.setCreator(textOf(MainText::Caption).trimmed());
-    SetUpSurveyReportPage(writer);
-    ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
-    return PaintSurveyReport(writer, table_, objects_, options) > 0 && SaveWhole(fileName, bytes);
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        if (!writer.pageLayout().isValid()) return false;
+        writer.setResolution(300);
+        writer.setTitle(textOf(MainText::Caption).trimmed() + QStringLiteral(" — ") +
+                        textOf(AnalysisText::ReportTitle));
+        writer.setCreator(textOf(MainText::Caption).trimmed());
+        SetUpSurveyReportPage(writer);
+        ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
+        if (PaintSurveyReport(writer, table_, objects_, options) <= 0) return false;
+    }
+    // The document is complete once its writer has gone.
+    if (bytes.isEmpty()) return false;
+    saveFile(fileName, bytes);
+    return true;
 }
 
 void AnalysisWindow::Button4Click()
@@ -556,8 +566,7 @@ void AnalysisWindow::Button4Click()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString name = dialog.selectedFiles().first();
-    if (!writeReportPdf(name) || QFileInfo(name).size() == 0)
-        ErrorBox(textOf(MainText::SaveFailed) + QLatin1Char('\n') + name, lang_);
+    if (!writeReportPdf(name)) ErrorBox(textOf(MainText::SaveFailed) + QLatin1Char('\n') + name, lang_);
 }
 
 void OpenAnalysisWindow(QWidget* parent, const ArchiveTable& table, int lang, const QString& projectPath)
@@ -601,17 +610,24 @@ SurveyRecord AnalysisWindow::currentRecord() const
     return r;
 }
 
-bool AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
+void AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
 {
     const int k = currentObject();
-    if (k < 0) return false;
+    if (k < 0) return;
     records_[SurveyKey(objects_[std::size_t(k)])] = record;
     if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
-    QString why;
-    const bool saved = SaveRecords(recordPath_, records_, &why);
-    Label12->setText(saved ? QString() : textOf(AnalysisText::RecordNotSaved).arg(why));
-    Label12->setVisible(!saved);
-    return saved;
+    // Every change is saved with all records as they are now; the window's saves run in order,
+    // so the last change is the one the file keeps.
+    const QString path = recordPath_;
+    SaveInBackground(
+        this, [path, records = records_] { return SaveRecords(path, records); },
+        [this, path](const SaveResult& result) {
+            Label12->setText(result
+                                 ? QString()
+                                 : textOf(AnalysisText::RecordNotSaved)
+                                       .arg(QDir::toNativeSeparators(path), SaveReasonText(result, lang_)));
+            Label12->setVisible(!result);
+        });
 }
 
 void AnalysisWindow::GeometryChange()
@@ -681,7 +697,8 @@ bool AnalysisWindow::writeCsv(const QString& fileName)
             return textOf(AnalysisText::ResistivityClassNames[std::size_t(ClassifyResistivity(v))]);
         return QString();
     };
-    return SaveWhole(fileName, SurveyCsv(survey, o.length, o.orientation, classOf, lang_).toUtf8());
+    saveFile(fileName, SurveyCsv(survey, o.length, o.orientation, classOf, lang_).toUtf8());
+    return true;
 }
 
 void AnalysisWindow::Button7Click()

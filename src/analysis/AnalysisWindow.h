@@ -49,17 +49,20 @@ public:
     void setProjectPath(const QString& projectPath);
     /// The record of the selected survey (with its unit and orientation).
     SurveyRecord currentRecord() const;
-    /// Stores the selected survey's record and writes the record file; false, with the reason
-    /// shown, when it could not be written.
-    bool setCurrentRecord(const SurveyRecord& record);
-    /// Writes the selected survey's grid as CSV; false when the file could not be written.
+    /// Stores the selected survey's record and saves the record file off the window thread;
+    /// a save that fails is reported in the window with its reason and file (recordProblem).
+    void setCurrentRecord(const SurveyRecord& record);
+    /// Saves the selected survey's grid as CSV; false when there is no survey. The file is
+    /// written off the window thread; a save that fails is told in an error box with its
+    /// reason and file. BackgroundSave::Pending says when it has ended.
     bool writeCsv(const QString& fileName);
     /// What the window reports about the record file (damaged, not saved); empty when all is well.
     QString recordProblem() const;
 
-    /// Writes the report to a PDF file; false when the file could not be written.
+    /// Saves the report as a PDF file; false when it could not be made. Saved as writeCsv.
     bool writeReportPdf(const QString& fileName);
-    /// Writes the map as PNG or SVG by the file's extension; false when it could not be written.
+    /// Saves the map as PNG or SVG by the file's extension; false when it could not be painted.
+    /// Saved as writeCsv.
     bool writeMap(const QString& fileName);
 
 public slots:
@@ -82,6 +85,7 @@ public slots:
 
 private:
     void refresh();
+    void saveFile(const QString& fileName, const QByteArray& bytes);
     void paintReport(QPagedPaintDevice& device, const PrintRun& run);
     const QString& textOf(const TextPair& pair) const { return pair[lang_]; }
 

@@ -1,6 +1,6 @@
 #include "SurveyRecord.h"
 
-#include "exchange/SyncedSave.h"
+#include "system/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,25 +115,9 @@ RecordsLoad LoadRecords(const QString& path)
     return load;
 }
 
-bool SaveRecords(const QString& path, const SurveyRecords& records, QString* why)
+SaveResult SaveRecords(const QString& path, const SurveyRecords& records)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (why) *why = file.errorString();
-        return false;
-    }
-    // A disk that takes only part of a write reports no error; writing on from where it
-    // stopped gives the error that names the reason (disk full, file too large).
-    const QByteArray json = RecordsToJson(records);
-    for (qint64 done = 0; done < json.size();) {
-        const qint64 n = file.write(json.constData() + done, json.size() - done);
-        if (n <= 0) {
-            if (why) *why = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        done += n;
-    }
-    return CommitSynced(file, why);
+    // The file of an unsaved read lives in the program's data folder, which may not exist yet.
+    if (SaveResult folder = MakeFolders(QFileInfo(path).absolutePath()); !folder) return folder;
+    return SaveWholeFile(path, RecordsToJson(records));
 }

@@ -3,6 +3,7 @@
 // ...), with the unit and orientation the survey is drawn in. Records are kept in a file of their
 // own beside the project, never in the project file. No window code.
 #include "SurveyGeometry.h"
+#include "system/WholeFileSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,5 +51,6 @@ struct RecordsLoad {
 };
 /// The records in `path`; none, without error, when there is no such file.
 RecordsLoad LoadRecords(const QString& path);
-/// Writes `records` to `path` safely (the old file stays whole on any failure).
-bool SaveRecords(const QString& path, const SurveyRecords& records, QString* why = nullptr);
+/// Writes `records` to `path` whole (the old file stays as it was on any failure), making its
+/// folder when it is missing.
+SaveResult SaveRecords(const QString& path, const SurveyRecords& records);

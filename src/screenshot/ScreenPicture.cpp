@@ -1,9 +1,6 @@
 #include "ScreenPicture.h"
 
-#include "exchange/SyncedSave.h"
-
 #include <QImageWriter>
-#include <QSaveFile>
 
 ScreenMatrix BuildScreenMatrix(std::span<const uint8_t, kScreenBlockSize> block)
 {
@@ -33,14 +30,12 @@ QImage PaintScreenMatrix(const ScreenMatrix& matrix, QColor ink, QColor backgrou
     return image;
 }
 
-bool SaveScreenPicture(const QImage& picture, const QString& path)
+SaveResult SaveScreenPicture(const QImage& picture, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    return SaveWholeFile(path, [&picture](SaveSink& out) {
+        QImageWriter writer(&out, "bmp");
+        if (writer.write(picture)) return true;
+        out.fail(writer.errorString());
         return false;
-    }
-    return CommitSynced(file);
+    });
 }

@@ -2,6 +2,7 @@
 // The instrument's display block turned into the screenshot bitmap: the 128 x 64 display
 // inside a one-pixel frame and a one-pixel background ring. No window code.
 #include "bytes/InstrumentSizes.h"
+#include "system/WholeFileSave.h"
 
 #include <QColor>
 #include <QImage>
@@ -28,7 +29,6 @@ ScreenMatrix BuildScreenMatrix(std::span<const uint8_t, kScreenBlockSize> block)
 /// The 132 x 68 picture of `matrix` in exactly the two colours given.
 QImage PaintScreenMatrix(const ScreenMatrix& matrix, QColor ink, QColor background);
 
-/// Writes `picture` as a BMP file through a temporary file beside it, so a failed save
-/// never leaves a half-written picture under `path` and keeps the file that was there.
-/// False when it could not be written.
-bool SaveScreenPicture(const QImage& picture, const QString& path);
+/// Writes `picture` as a BMP file through SaveWholeFile, so a failed save never leaves a
+/// half-written picture under `path` and keeps the file that was there.
+SaveResult SaveScreenPicture(const QImage& picture, const QString& path);

@@ -5,6 +5,7 @@
 #include "app/SharedState.h"
 #include "starters/ExchangeStarters.h"
 #include "texts/Texts.h"
+#include "widgets/BackgroundSave.h"
 #include "widgets/DesignScale.h"
 #include "widgets/ErrorBox.h"
 
@@ -169,8 +170,19 @@ void TForm5::Timer1Timer()
     const QColor ink = ColorBox1->selected();
     const QColor background = ColorBox2->selected();
     Image1->setPicture(PaintScreenMatrix(BuildScreenMatrix(block), ink, background));
-    if (CheckBox1->isChecked() && !fileName_.isEmpty() && !SaveScreenPicture(Image1->picture(), fileName_))
-        ShowErrorBox(state_.tr(MainText::Error), state_.tr(ScreenshotText::SaveFailed).arg(fileName_));
+    if (CheckBox1->isChecked() && !fileName_.isEmpty()) {
+        // Written off the window thread; a failure is told once the save has ended.
+        SaveInBackground(
+            this,
+            [picture = Image1->picture(), fileName = fileName_] {
+                return SaveScreenPicture(picture, fileName);
+            },
+            [this, fileName = fileName_](const SaveResult& saved) {
+                if (!saved)
+                    ShowErrorBox(state_.tr(MainText::Error),
+                                 state_.tr(ScreenshotText::SaveFailed).arg(fileName));
+            });
+    }
     if (CheckBox2->isChecked()) QApplication::clipboard()->setImage(Image1->picture());
     CGauge1->hide();
     updateButton();

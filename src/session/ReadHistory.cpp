@@ -50,6 +50,27 @@ HistoryEntry Summarise(const QFileInfo& info)
     return entry;
 }
 
+// Removes the oldest reads beyond `limits`, never `kept`.
+void Prune(const QString& folder, HistoryLimits limits, const QString& kept)
+{
+    QFileInfoList files = OwnFiles(folder);
+    qint64 total = 0;
+    for (const QFileInfo& info : files) total += info.size();
+    // Oldest first; the read just written stays even when it alone is over the limit.
+    while (!files.isEmpty() && (files.size() > limits.reads || total > limits.bytes)) {
+        const QFileInfo oldest = files.takeFirst();
+        if (oldest.absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) {
+            files.append(oldest);
+            if (files.size() == 1) break;
+            continue;
+        }
+        if (QFile::remove(oldest.absoluteFilePath()))
+            total -= oldest.size();
+        else
+            break; // a file we cannot remove stops the pruning rather than looping
+    }
+}
+
 } // namespace
 
 QString HistoryFileName(const QDateTime& when) { return when.toString(kStamp) + QStringLiteral(".ar"); }
@@ -91,49 +112,39 @@ ReadHistory::ReadHistory(QString folder, HistoryLimits limits) : folder_(std::mo
 {
 }
 
-bool ReadHistory::keep(const ArchiveTable& table, const QDateTime& now, QString* why)
+KeptRead ReadHistory::WriteRead(const QString& folder, HistoryLimits limits, const ArchiveTable& table,
+                                const QDateTime& now)
 {
-    const QDir dir(folder_);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        if (why) *why = QDir::toNativeSeparators(folder_);
-        return false;
-    }
+    KeptRead kept;
+    kept.path = QDir::toNativeSeparators(folder);
+    kept.saved = MakeFolders(folder);
+    if (!kept) return kept;
+    const QDir dir(folder);
     QString name = HistoryFileName(now);
     for (int n = 2; dir.exists(name); ++n) name = now.toString(kStamp) + QStringLiteral("_%1.ar").arg(n);
-    const QString path = dir.filePath(name);
-    if (saveProject(table, path) != ProjectStatus::Ok) {
-        if (why) *why = QDir::toNativeSeparators(path);
-        return false;
-    }
-    // The next listing need not read back what was just written.
-    const QFileInfo info(path);
-    Cached cached{info.size(), info.lastModified(), {}};
-    cached.entry.path = info.absoluteFilePath();
-    cached.entry.when = HistoryFileTime(name);
-    CountRecords(table, cached.entry);
-    cache_.insert(cached.entry.path, std::move(cached));
-    prune(path);
-    return true;
+    kept.path = QDir::toNativeSeparators(dir.filePath(name));
+    saveProject(table, dir.filePath(name), &kept.saved);
+    if (!kept) return kept;
+    const QFileInfo info(dir.filePath(name));
+    kept.size = info.size();
+    kept.modified = info.lastModified();
+    kept.entry.path = info.absoluteFilePath();
+    kept.entry.when = HistoryFileTime(name);
+    CountRecords(table, kept.entry);
+    Prune(folder, limits, info.absoluteFilePath());
+    return kept;
 }
 
-void ReadHistory::prune(const QString& kept)
+void ReadHistory::noteKept(const KeptRead& kept)
 {
-    QFileInfoList files = OwnFiles(folder_);
-    qint64 total = 0;
-    for (const QFileInfo& info : files) total += info.size();
-    // Oldest first; the read just written stays even when it alone is over the limit.
-    while (!files.isEmpty() && (files.size() > limits_.reads || total > limits_.bytes)) {
-        const QFileInfo oldest = files.takeFirst();
-        if (oldest.absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) {
-            files.append(oldest);
-            if (files.size() == 1) break;
-            continue;
-        }
-        if (QFile::remove(oldest.absoluteFilePath()))
-            total -= oldest.size();
-        else
-            break; // a file we cannot remove stops the pruning rather than looping
-    }
+    if (kept) cache_.insert(kept.entry.path, Cached{kept.size, kept.modified, kept.entry});
+}
+
+KeptRead ReadHistory::keep(const ArchiveTable& table, const QDateTime& now)
+{
+    KeptRead kept = WriteRead(folder_, limits_, table, now);
+    noteKept(kept);
+    return kept;
 }
 
 QList<HistoryEntry> ReadHistory::entries()

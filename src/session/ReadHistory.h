@@ -4,6 +4,7 @@
 // The files are named after the moment of the read and the oldest go once the history
 // holds more reads or more bytes than its limits allow. QtCore only.
 #include "archive/ArchiveTable.h"
+#include "system/WholeFileSave.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +26,19 @@ struct HistoryEntry {
     QStringList objects;  ///< the objects' names, in the order they first appear
 };
 
+/// A read written into the history, or why it could not be.
+struct KeptRead {
+    QString path;     ///< the file written (or that was to be), or the folder that could not be made
+    SaveResult saved; ///< why it failed
+    // What the listing shows of the file, so that it need not read it back.
+    HistoryEntry entry;
+    qint64 size = -1;
+    QDateTime modified;
+
+    bool ok() const { return saved.ok(); }
+    explicit operator bool() const { return ok(); }
+};
+
 /// "yyyy-MM-dd_HH-mm-ss.ar" for the read at `when`.
 QString HistoryFileName(const QDateTime& when);
 /// The moment a history file name stands for; invalid for any other name.
@@ -43,18 +57,23 @@ public:
     void setFolder(const QString& folder) { folder_ = folder; }
     void setLimits(HistoryLimits limits) { limits_ = limits; }
 
-    /// Writes `table` as the read at `now`, then removes the oldest reads beyond the limits
-    /// (never the one just written). On failure nothing of the history changes and `why`
-    /// says what failed.
-    bool keep(const ArchiveTable& table, const QDateTime& now, QString* why = nullptr);
+    /// Writes `table` as the read at `now` into `folder`, then removes the oldest reads beyond
+    /// `limits` (never the one just written). On failure nothing of the history changes and
+    /// the result says what failed. Touches no ReadHistory, so it may run on any thread.
+    static KeptRead WriteRead(const QString& folder, HistoryLimits limits, const ArchiveTable& table,
+                              const QDateTime& now);
+    /// Takes a read that WriteRead wrote into the next listing without reading it back.
+    void noteKept(const KeptRead& kept);
+    /// WriteRead into this history's folder with its limits, then noteKept.
+    KeptRead keep(const ArchiveTable& table, const QDateTime& now);
+
+    HistoryLimits limits() const { return limits_; }
 
     /// The files of the folder ending in ".ar", newest first. A file is read only when it
     /// is new or has changed since the last listing.
     QList<HistoryEntry> entries();
 
 private:
-    void prune(const QString& kept);
-
     struct Cached {
         qint64 size = -1;
         QDateTime modified;

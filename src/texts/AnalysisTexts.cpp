@@ -122,7 +122,7 @@ const TextPair CsvButton{"Сетка в CSV...", "Grid to CSV..."};
 const TextPair CsvFilter{"Таблица CSV (*.csv)", "CSV table (*.csv)"};
 const TextPair RecordDamaged{"Файл паспортов обследований повреждён и не прочитан: %1",
                              "The survey record file is damaged and was not read: %1"};
-const TextPair RecordNotSaved{"Паспорт не сохранён: %1", "The survey record was not saved: %1"};
+const TextPair RecordNotSaved{"Паспорт не сохранён: %1\n%2", "The survey record was not saved: %1\n%2"};
 const TextPair RecordEmptyNote{"Паспорт обследования не заполнен", "No survey record was filled in"};
 const TextPair RecordHeading{"Паспорт обследования", "Survey record"};
 const TextPair PotentialStandard{"ASTM C876-15, электрод %1: %2", "ASTM C876-15, %1 electrode: %2"};

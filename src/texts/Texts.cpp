@@ -227,9 +227,30 @@ const TextPair RemoveMissing{"Убрать отсутствующие файлы
 const TextPair Empty{"(пусто)", "(empty)"};
 const TextPair Entry{"%1 — записей: %2 — %3", "%1 — records: %2 — %3"};
 const TextPair Damaged{"%1 — файл повреждён", "%1 — damaged file"};
-const TextPair KeepFailed{"Чтение не сохранено в журнал чтений: %1",
-                          "The read was not kept in the read history: %1"};
+const TextPair KeepFailed{"Чтение не сохранено в журнал чтений: %1 — %2",
+                          "The read was not kept in the read history: %1 — %2"};
 } // namespace HistoryText
+
+namespace SaveText {
+const TextPair NoSpace{"На диске нет места", "There is no space left on the disk"};
+const TextPair NoPermission{"Нет прав на запись в эту папку", "No permission to write to this folder"};
+const TextPair ReadOnlyMedium{"Носитель доступен только для чтения", "The medium is read-only"};
+const TextPair FolderGone{"Папка не найдена", "The folder does not exist"};
+const TextPair Other{"Ошибка системы: %1", "System error: %1"};
+} // namespace SaveText
+
+QString SaveReasonText(const SaveResult& result, int lang)
+{
+    switch (result.reason) {
+    case SaveReason::Saved: return {};
+    case SaveReason::NoSpace: return SaveText::NoSpace[lang];
+    case SaveReason::NoPermission: return SaveText::NoPermission[lang];
+    case SaveReason::ReadOnlyMedium: return SaveText::ReadOnlyMedium[lang];
+    case SaveReason::FolderGone: return SaveText::FolderGone[lang];
+    case SaveReason::Other: break;
+    }
+    return SaveText::Other[lang].arg(result.systemText);
+}
 
 namespace WindowText {
 const TextPair DiagramMarker{"Маркер: %1", "Marker: %1"};

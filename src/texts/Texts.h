@@ -1,5 +1,6 @@
 #pragma once
 #include "TextPair.h"
+#include "system/WholeFileSave.h"
 
 #include <array>
 
@@ -113,9 +114,20 @@ extern const TextPair ReadHistory, OpenFolder, RecentProjects, RemoveMissing, Em
 extern const TextPair Entry;
 /// A history file that is no project: %1 its date and time.
 extern const TextPair Damaged;
-/// A read that could not be kept in the history: %1 the file or folder.
+/// A read that could not be kept in the history: %1 the file or folder, %2 why (SaveReasonText).
 extern const TextPair KeepFailed;
 } // namespace HistoryText
+
+/// Why a file could not be saved, as lm11's own commands say it (the analysis window's saves and
+/// report, the survey records, the read history); the original program's boxes keep their texts.
+namespace SaveText {
+extern const TextPair NoSpace, NoPermission, ReadOnlyMedium, FolderGone;
+/// Any other failure: %1 the system's own words.
+extern const TextPair Other;
+} // namespace SaveText
+
+/// The reason of a failed save in language `lang` (SaveText); empty for a save that succeeded.
+QString SaveReasonText(const SaveResult& result, int lang);
 
 /// Names a screen reader reads for controls that show no text of their own.
 namespace WindowText {

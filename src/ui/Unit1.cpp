@@ -18,6 +18,7 @@
 #include "ui/commands/ClipboardCopy.h"
 #include "ui/commands/SaveDialog1.h"
 #include "ui/commands/Unit6.h"
+#include "widgets/BackgroundSave.h"
 #include "widgets/DesignScale.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/MenuIcons.h"
@@ -543,7 +544,7 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::N1Click()
 {
-    if (const auto fileName = projects_.save(table(), state_.Lang.load())) projectPath_ = *fileName;
+    projects_.save(table(), state_.Lang.load(), [this](const QString& fileName) { projectPath_ = fileName; });
 }
 
 void TForm1::Action1Execute()
@@ -578,10 +579,19 @@ void TForm1::keepRead()
     // The table is the instrument's now, no longer the project's: survey records made from it
     // must not land beside the project opened before.
     projectPath_.clear();
-    // The table is on screen already: whatever happens to its copy, the read stays.
-    QString why;
-    if (!history_.keep(table(), QDateTime::currentDateTime(), &why))
-        statusBar()->showMessage(state_.tr(HistoryText::KeepFailed).arg(why), 30000);
+    // The table is on screen already: whatever happens to its copy, the read stays. The copy
+    // is written off the window thread.
+    SaveInBackground(
+        this,
+        [folder = history_.folder(), limits = history_.limits(), read = table(),
+         now = QDateTime::currentDateTime()] { return ReadHistory::WriteRead(folder, limits, read, now); },
+        [this](const KeptRead& kept) {
+            history_.noteKept(kept);
+            if (!kept)
+                statusBar()->showMessage(state_.tr(HistoryText::KeepFailed)
+                                             .arg(kept.path, SaveReasonText(kept.saved, state_.Lang.load())),
+                                         30000);
+        });
 }
 
 // A drop takes one project file and opens it as the open command does; anything else is

@@ -6,6 +6,7 @@
 #include "analysis/SurveyCsv.h"
 #include "app/SharedState.h"
 #include "support/FileSizeLimit.h"
+#include "support/WaitForSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -121,6 +123,8 @@ TEST_F(GeometryWindow, RecordIsKeptBesideTheProjectWithItsUnitAndOrientation)
         });
         QTest::mouseClick(Find<QPushButton>(form, "Button6"), Qt::LeftButton);
         EXPECT_TRUE(typed);
+        ASSERT_TRUE(WaitForSaves(&form));
+        EXPECT_TRUE(form.recordProblem().isEmpty()) << form.recordProblem().toStdString();
         ASSERT_TRUE(QFile::exists(project + QStringLiteral(".survey.json")));
         EXPECT_FALSE(QFile::exists(project)); // the project file itself is never written
     }
@@ -154,13 +158,41 @@ TEST_F(GeometryWindow, DamagedRecordFileIsReportedAndTheSurveysStillOpen)
     EXPECT_GE(form.currentObject(), 0);
 }
 
+TEST_F(GeometryWindow, ARecordThatCannotBeSavedIsReportedWithReasonAndFile)
+{
+    // The project's folder is a file: the record file beside the project cannot be made.
+    QFile plain(dir_.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString project = dir_.filePath(QStringLiteral("plain/bridge.ar"));
+    const ArchiveTable table = TwoSurveys();
+    for (int lang : {0, 1}) {
+        AnalysisWindow form(table, {}, lang);
+        form.setProjectPath(project);
+        ASSERT_TRUE(form.recordProblem().isEmpty());
+        SurveyRecord record;
+        record.structure = QStringLiteral("Viaduct km 12");
+        form.setCurrentRecord(record);
+        ASSERT_TRUE(WaitForSaves(&form));
+        const QString file = QDir::toNativeSeparators(project + QStringLiteral(".survey.json"));
+        EXPECT_EQ(form.recordProblem(),
+                  lang == 0 ? QStringLiteral("Паспорт не сохранён: %1\nПапка не найдена").arg(file)
+                            : QStringLiteral("The survey record was not saved: %1\n"
+                                             "The folder does not exist")
+                                  .arg(file));
+        EXPECT_FALSE(Find<QLabel>(form, "Label12")->isHidden());
+        // The record stays in the window for this run.
+        EXPECT_EQ(form.currentRecord().structure, QStringLiteral("Viaduct km 12"));
+    }
+}
+
 TEST_F(GeometryWindow, CsvHasTheGridInTheChosenUnit)
 {
     const ArchiveTable table = TwoSurveys();
     AnalysisWindow form(table, {}, 0);
     Find<QComboBox>(form, "ComboBox5")->setCurrentIndex(int(LengthUnit::Metre));
     const QString path = dir_.filePath(QStringLiteral("grid.csv"));
-    ASSERT_TRUE(form.writeCsv(path));
+    ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeCsv(path); }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines =
@@ -174,7 +206,7 @@ TEST_F(GeometryWindow, CsvHasTheGridInTheChosenUnit)
     EXPECT_TRUE(found);
     // A file that cannot be written is refused and leaves nothing behind.
     const QString nowhere = dir_.filePath(QStringLiteral("missing/folder/grid.csv"));
-    EXPECT_FALSE(form.writeCsv(nowhere));
+    EXPECT_FALSE(SaveSucceeds(&form, [&] { return form.writeCsv(nowhere); }));
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
@@ -195,13 +227,13 @@ TEST_F(GeometryWindow, ACsvCutShortLeavesTheOldFileAsItWas)
     }
     {
         const FileSizeLimit full(4096);
-        EXPECT_FALSE(form.writeCsv(path));
+        EXPECT_FALSE(SaveSucceeds(&form, [&] { return form.writeCsv(path); }));
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     file.close();
-    ASSERT_TRUE(form.writeCsv(path));
+    ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeCsv(path); }));
     EXPECT_GT(QFileInfo(path).size(), 32 * 1024);
 }
 
@@ -223,7 +255,7 @@ TEST_F(GeometryWindow, ReportPrintsTheRecordUnitAndOrientationOrSaysThereIsNoRec
     AnalysisWindow form(table, {}, 0);
     form.setProjectPath(dir_.filePath(QStringLiteral("bridge.ar")));
     const QString empty = dir_.filePath(QStringLiteral("empty.pdf"));
-    ASSERT_TRUE(form.writeReportPdf(empty));
+    ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeReportPdf(empty); }));
     const QStringList before = PdfPages(empty);
     ASSERT_GE(before.size(), 2);
     EXPECT_TRUE(before[0].contains(QStringLiteral("Паспорт обследования не заполнен")))
@@ -234,9 +266,11 @@ TEST_F(GeometryWindow, ReportPrintsTheRecordUnitAndOrientationOrSaysThereIsNoRec
     record.electrodeCheck = QStringLiteral("+4 mV against the lab electrode");
     record.unit = LengthUnit::Metre;
     record.orientation = {false, true, false};
-    ASSERT_TRUE(form.setCurrentRecord(record));
+    form.setCurrentRecord(record);
+    ASSERT_TRUE(WaitForSaves(&form));
+    ASSERT_TRUE(form.recordProblem().isEmpty()) << form.recordProblem().toStdString();
     const QString filled = dir_.filePath(QStringLiteral("filled.pdf"));
-    ASSERT_TRUE(form.writeReportPdf(filled));
+    ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeReportPdf(filled); }));
     const QString first = PdfPages(filled)[0].simplified();
     EXPECT_FALSE(first.contains(QStringLiteral("не заполнен")));
     EXPECT_TRUE(first.contains(QStringLiteral("Сооружение: Viaduct km 12"))) << first.toStdString();

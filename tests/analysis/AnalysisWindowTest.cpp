@@ -6,6 +6,7 @@
 #include "app/SharedState.h"
 #include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
+#include "support/WaitForSaves.h"
 #include "ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,11 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -294,7 +298,7 @@ TEST_F(AnalysisWindow, MapExportsAsPngAndSvg)
     ClickObject(form.get(), 0);
     const QString png = dir_.filePath("map.png");
     const QString svg = dir_.filePath("map.svg");
-    ASSERT_TRUE(form->writeMap(png));
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeMap(png); }));
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1400, 950));
@@ -305,7 +309,7 @@ TEST_F(AnalysisWindow, MapExportsAsPngAndSvg)
     EXPECT_TRUE(colours.contains(PotentialClassColor(PotentialClass::Unlikely).rgb()));
     EXPECT_TRUE(colours.contains(PotentialClassColor(PotentialClass::Uncertain).rgb()));
 
-    ASSERT_TRUE(form->writeMap(svg));
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeMap(svg); }));
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -313,22 +317,61 @@ TEST_F(AnalysisWindow, MapExportsAsPngAndSvg)
     EXPECT_TRUE(text.contains("Классы потенциала"));
     EXPECT_TRUE(text.contains("-300")); // an iso-line label at the 50 mV interval
 
-    EXPECT_FALSE(form->writeMap(dir_.filePath("missing/folder/map.png")));
+    EXPECT_FALSE(
+        SaveSucceeds(form.get(), [&] { return form->writeMap(dir_.filePath("missing/folder/map.png")); }));
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));
 
-    // Through the button: the dialog's name, and a failure told in an error box.
+    // Through the button: the dialog's name.
     ModalAnswers answers;
     answers.chooseFile(dir_.filePath("dialog.svg"));
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button1"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForSaves(form.get()));
     EXPECT_TRUE(QFile::exists(dir_.filePath("dialog.svg")));
-    ModalAnswers::Box box;
-    answers.chooseFile(dir_.filePath("missing/map.png"));
-    answers.acknowledge(&box);
-    QTest::mouseClick(Child<QPushButton>(form.get(), "Button1"), Qt::LeftButton);
     EXPECT_TRUE(answers.allAnswered());
-    EXPECT_EQ(box.caption, "Ошибка");
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_TRUE(box.text.startsWith("Не удалось сохранить файл")) << box.text.toStdString();
     EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join("; ").toStdString();
+}
+
+// A save of the window that fails is told in an error box with the reason and the file, in the
+// window's language, and leaves nothing behind.
+TEST_F(AnalysisWindow, AFailedSaveSaysWhyAndWhereInTheWindowsLanguage)
+{
+    const struct {
+        int lang;
+        const char* button;
+        const char* file;
+        bool full; // a file size limit stands for a full disk; else the folder is not there
+        QString caption, text;
+    } cases[] = {
+        {0, "Button1", "gone/map.png", false, "Ошибка", "Не удалось сохранить файл\n%1\nПапка не найдена"},
+        {1, "Button4", "gone/report.pdf", false, "Error",
+         "Could not save the file\n%1\nThe folder does not exist"},
+        {0, "Button4", "report.pdf", true, "Ошибка",
+         "Не удалось сохранить файл\n%1\nОшибка системы: " + QString::fromLocal8Bit(std::strerror(EFBIG))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        lang = c.lang;
+        const auto form = Open(BridgeTable());
+        ClickObject(form.get(), 0);
+        const QString path = dir_.filePath(QLatin1String(c.file));
+        ModalAnswers answers;
+        ModalAnswers::Box box;
+        answers.chooseFile(path);
+        answers.acknowledge(&box);
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.full) full.emplace(1024);
+            QTest::mouseClick(Child<QPushButton>(form.get(), c.button), Qt::LeftButton);
+            ASSERT_TRUE(WaitForSaves(form.get()));
+        }
+        EXPECT_TRUE(answers.allAnswered());
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join("; ").toStdString();
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.text, c.text.arg(QDir::toNativeSeparators(path))) << box.text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "left behind";
+    }
 }
 
 // A map or a report that cannot be written whole (a full disk, cut short here by a file size
@@ -339,9 +382,14 @@ TEST_F(AnalysisWindow, AMapOrReportCutShortLeavesTheOldFileAsItWas)
     ClickObject(form.get(), 0);
     const QByteArray old = "the picture and report as they were";
     const std::pair<const char*, std::function<bool(const QString&)>> writes[] = {
-        {"map.png", [&](const QString& name) { return form->writeMap(name); }},
-        {"map.svg", [&](const QString& name) { return form->writeMap(name); }},
-        {"report.pdf", [&](const QString& name) { return form->writeReportPdf(name); }},
+        {"map.png",
+         [&](const QString& name) { return SaveSucceeds(form.get(), [&] { return form->writeMap(name); }); }},
+        {"map.svg",
+         [&](const QString& name) { return SaveSucceeds(form.get(), [&] { return form->writeMap(name); }); }},
+        {"report.pdf",
+         [&](const QString& name) {
+             return SaveSucceeds(form.get(), [&] { return form->writeReportPdf(name); });
+         }},
     };
     for (const auto& [name, write] : writes) {
         SCOPED_TRACE(name);
@@ -459,7 +507,7 @@ TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
     QTest::keyClicks(lower, "-300");
     QTest::keyClick(lower, Qt::Key_Return);
     const QString path = dir_.filePath("english.pdf");
-    ASSERT_TRUE(form->writeReportPdf(path));
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
     const QStringList pages = PdfPages(path);
     ASSERT_EQ(pages.size(), 7);
     const struct {
@@ -520,7 +568,7 @@ TEST_F(AnalysisWindow, ReportOfATableWithoutReadings)
     EXPECT_EQ(form->currentObject(), -1);
     EXPECT_FALSE(Child<QPushButton>(form.get(), "Button2")->isEnabled());
     const QString path = dir_.filePath("empty.pdf");
-    ASSERT_TRUE(form->writeReportPdf(path));
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
     const QStringList pages = PdfPages(path);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("В таблице нет числовых измерений"));

@@ -8,6 +8,7 @@
 #include "session/SessionMemory.h"
 #include "support/MessageBoxWatch.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "ui/commands/Unit6.h"
 #include "widgets/print/PrintModule.h"
 
@@ -130,10 +131,10 @@ TEST_F(PrintModuleMissing, SvgMapIsRefusedWithTheBoxAndPngStillWorks)
         auto* list = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
         ASSERT_NE(list, nullptr);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        MessageBoxWatch boxes(10);
-        EXPECT_FALSE(form.writeMap(svg));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        ExpectModuleBox(boxes.boxes[0], c);
+        SeenBox box;
+        EXPECT_FALSE(SaveSucceeds(
+            &form, [&] { return form.writeMap(svg); }, &box));
+        ExpectModuleBox(box, c);
         EXPECT_FALSE(QFile::exists(svg));
     }
     AnalysisWindow form(table, SurfaceBlocks(table), 0);
@@ -142,9 +143,8 @@ TEST_F(PrintModuleMissing, SvgMapIsRefusedWithTheBoxAndPngStillWorks)
     auto* list = form.findChild<QListWidget*>(QStringLiteral("ListBox1"));
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    MessageBoxWatch boxes(10);
-    EXPECT_TRUE(form.writeMap(dir_.filePath(QStringLiteral("map.png"))));
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(SaveSucceeds(&form, [&] { return form.writeMap(dir_.filePath(QStringLiteral("map.png"))); }));
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("map.png"))));
 }
 
 TEST(PrintModuleLoad, OnlyAModuleWithTheEntryLoads)

@@ -79,8 +79,8 @@ TEST(SurveyRecord, FileBesideTheProjectOrInTheProgramDataForAnUnsavedRead)
     EXPECT_TRUE(none.error.isEmpty());
 
     const SurveyRecords records{{QStringLiteral("k"), FullRecord()}};
-    QString why;
-    ASSERT_TRUE(SaveRecords(path, records, &why)) << why.toStdString();
+    const SaveResult saved = SaveRecords(path, records);
+    ASSERT_TRUE(saved) << saved.systemText.toStdString();
     const RecordsLoad loaded = LoadRecords(path);
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.records, records);
@@ -94,9 +94,8 @@ TEST(SurveyRecord, FileBesideTheProjectOrInTheProgramDataForAnUnsavedRead)
     EXPECT_TRUE(damaged.records.empty());
 
     // A write that cannot happen (its folder is a file) says why.
-    why.clear();
-    EXPECT_FALSE(SaveRecords(path + QStringLiteral("/x.json"), records, &why));
-    EXPECT_FALSE(why.isEmpty());
+    const SaveResult refused = SaveRecords(path + QStringLiteral("/x.json"), records);
+    EXPECT_EQ(int(refused.reason), int(SaveReason::FolderGone));
 }
 
 TEST(SurveyRecord, AFileCutShortByAFullDiskKeepsTheOldRecords)
@@ -107,19 +106,19 @@ TEST(SurveyRecord, AFileCutShortByAFullDiskKeepsTheOldRecords)
     ASSERT_TRUE(dir.isValid());
     const QString path = RecordFilePath(dir.filePath(QStringLiteral("bridge.ar")));
     const SurveyRecords old{{QStringLiteral("k"), FullRecord()}};
-    QString why;
-    ASSERT_TRUE(SaveRecords(path, old, &why)) << why.toStdString();
+    ASSERT_TRUE(SaveRecords(path, old));
     SurveyRecords many;
     for (int k = 0; k < 200; ++k) many[QStringLiteral("survey %1").arg(k)] = FullRecord();
     ASSERT_GT(RecordsToJson(many).size(), 64 * 1024);
     {
         const FileSizeLimit full(8192);
-        why.clear();
-        EXPECT_FALSE(SaveRecords(path, many, &why));
-        EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EFBIG))); // the reason, not "Unknown error"
+        const SaveResult cut = SaveRecords(path, many);
+        EXPECT_FALSE(cut);
+        EXPECT_EQ(cut.systemText,
+                  QString::fromLocal8Bit(std::strerror(EFBIG))); // the reason, not "Unknown error"
     }
     EXPECT_EQ(LoadRecords(path).records, old);
-    ASSERT_TRUE(SaveRecords(path, many, &why)) << why.toStdString();
+    ASSERT_TRUE(SaveRecords(path, many));
     EXPECT_EQ(LoadRecords(path).records, many);
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/spreadsheet/SpreadsheetExport.h"
 #include "screenshot/ScreenPicture.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/ModalAnswers.h"
 #include "ui/Unit1.h"
@@ -39,11 +40,19 @@ using Count = long (*)();
 
 struct Shim {
     Arm arm = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "lm11_shim_arm"));
+    /// Counts the calls of every thread but this one, and this one's apart (armerCalls).
+    Arm armElsewhere = reinterpret_cast<Arm>(dlsym(RTLD_DEFAULT, "lm11_shim_arm_elsewhere"));
+    Count armerCalls = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "lm11_shim_armer_calls"));
+    void (*watch)(const char*) = reinterpret_cast<void (*)(const char*)>(dlsym(RTLD_DEFAULT,
+                                                                               "lm11_shim_watch"));
     void (*disarm)() = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "lm11_shim_disarm"));
     Count calls = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "lm11_shim_calls"));
     Count failures = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "lm11_shim_failures"));
     Count lostSync = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "lm11_shim_lost_sync"));
-    bool loaded() const { return arm && disarm && calls && failures && lostSync; }
+    bool loaded() const
+    {
+        return arm && armElsewhere && armerCalls && watch && disarm && calls && failures && lostSync;
+    }
 };
 
 // The shim must be in place before the process starts; without it the test runs itself
@@ -109,7 +118,9 @@ const std::vector<Writer>& Writers()
              return exportToSpreadsheet(t, QStringLiteral("Архив измерений "), path).ok();
          }},
         {"screenshot bitmap", ".bmp",
-         [](const ArchiveTable& t, const QString& path) { return SaveScreenPicture(PictureOf(t), path); }},
+         [](const ArchiveTable& t, const QString& path) {
+             return SaveScreenPicture(PictureOf(t), path).ok();
+         }},
     };
     return writers;
 }
@@ -354,7 +365,8 @@ TEST(InterruptedSave, FullDiskKeepsThePreviousFile)
 namespace {
 
 // The user's side of a failed save: the main window's commands report it in one error box
-// and the file the user had stays.
+// and the file the user had stays. The file is written on a thread of the save's own: the
+// window thread writes nothing of it.
 TEST(InterruptedSave, MainWindowReportsAFailedSaveOnce)
 {
     const Shim shim;
@@ -366,6 +378,13 @@ TEST(InterruptedSave, MainWindowReportsAFailedSaveOnce)
     TForm1 form(shared);
     form.OpenFromCommandLine({project});
     ASSERT_EQ(form.table().rowCount(), 31);
+    // The window thread's own files (the file dialog keeps its state in Qt's settings) are
+    // not the save's: only the files of this folder count, the workbooks' scratch files too
+    // (ScratchFolder puts the scratch folder back at the end).
+    ScratchFolder scratch;
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("scratch"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("scratch")));
+    shim.watch(QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()).constData());
 
     struct Case {
         const char* name;
@@ -389,11 +408,14 @@ TEST(InterruptedSave, MainWindowReportsAFailedSaveOnce)
             ModalAnswers::Box box;
             answers.chooseFile(target);
             answers.acknowledge(&box);
-            shim.arm(n, ENOSPC, 1);
+            shim.armElsewhere(n, ENOSPC, 1);
             (form.*c.command)();
+            ASSERT_TRUE(WaitForSaves(&form));
             const long failures = shim.failures();
+            const long onWindowThread = shim.armerCalls();
             shim.disarm();
             EXPECT_GT(failures, 0);
+            EXPECT_EQ(onWindowThread, 0) << "the window thread wrote, synced or moved a file";
             EXPECT_TRUE(answers.allAnswered()) << "no error box";
             EXPECT_TRUE(answers.unexpected().isEmpty())
                 << "more than one window: " << answers.unexpected().join(", ").toStdString();

@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -141,21 +142,24 @@ TEST_F(History, AFolderThatCannotTakeTheReadLeavesTheHistoryAsItWas)
     ReadHistory history(folder());
     ASSERT_TRUE(history.keep(Survey(3), kMorning));
     const QByteArray before = ReadFile(QDir(folder()).filePath(HistoryFileName(kMorning)));
-    QString why;
+    KeptRead kept;
     {
         FileSizeLimit full(64);
-        EXPECT_FALSE(history.keep(Survey(300), kMorning.addSecs(1), &why));
+        kept = history.keep(Survey(300), kMorning.addSecs(1));
     }
-    EXPECT_TRUE(why.contains(HistoryFileName(kMorning.addSecs(1)))) << why.toStdString();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(kept.path.endsWith(HistoryFileName(kMorning.addSecs(1)))) << kept.path.toStdString();
+    EXPECT_EQ(kept.saved.error, EFBIG);
     EXPECT_EQ(Names(folder()), QStringList{HistoryFileName(kMorning)}) << "no partial file, no temporary";
     EXPECT_EQ(ReadFile(QDir(folder()).filePath(HistoryFileName(kMorning))), before);
 
     // A folder that cannot be made at all: a file stands where it would go.
     WriteFile(dir.filePath(QStringLiteral("plain")), "x");
     ReadHistory blocked(dir.filePath(QStringLiteral("plain/reads")));
-    why.clear();
-    EXPECT_FALSE(blocked.keep(Survey(3), kMorning, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("plain"))) << why.toStdString();
+    kept = blocked.keep(Survey(3), kMorning);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(kept.path, QDir::toNativeSeparators(blocked.folder()));
+    EXPECT_EQ(int(kept.saved.reason), int(SaveReason::FolderGone));
 }
 
 TEST_F(History, AReadOnlyFolderRefusesTheReadAndKeepsItsFiles)
@@ -164,10 +168,9 @@ TEST_F(History, AReadOnlyFolderRefusesTheReadAndKeepsItsFiles)
     ReadHistory history(folder());
     ASSERT_TRUE(history.keep(Survey(3), kMorning));
     ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-    QString why;
-    EXPECT_FALSE(history.keep(Survey(3), kMorning.addSecs(1), &why));
+    const KeptRead kept = history.keep(Survey(3), kMorning.addSecs(1));
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(int(kept.saved.reason), int(SaveReason::NoPermission));
     EXPECT_EQ(Names(folder()), QStringList{HistoryFileName(kMorning)});
 }
 

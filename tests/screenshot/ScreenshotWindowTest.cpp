@@ -11,6 +11,7 @@
 #include "support/FastExchange.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 
@@ -123,6 +124,8 @@ protected:
         EXPECT_TRUE(waiting());
         ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
+        // The picture is saved off the window thread, after the window is idle again.
+        ASSERT_TRUE(WaitForSaves(form.get()));
     }
     // Ticks "save to *.bmp" and answers its dialog: a name, or a cancel for an empty one.
     // The window keeps one dialog, so each opening gets answers of its own.
@@ -295,6 +298,7 @@ TEST_F(ScreenshotWindow, AFailedSaveIsReportedOnceAndTheWindowGoesBackToIdle)
     });
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
+    ASSERT_TRUE(WaitForSaves(form.get()));
     QTest::qWait(700);
     EXPECT_TRUE(answers.allAnswered());
     EXPECT_TRUE(answers.unexpected().isEmpty())

@@ -8,6 +8,7 @@
 #include "exchange/spreadsheet/SpreadsheetModule.h"
 #include "support/MessageBoxWatch.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/commands/SaveDialog1.h"
 
@@ -161,6 +162,7 @@ TEST_F(SaveTableToSpreadsheetTest, SheetsAreNamedInTheCurrentLanguageAndTheNextN
         MessageBoxWatch boxes;
         const ArchiveTable table = FilledTable(c.lang);
         SaveTableToSpreadsheet(&window, table, c.lang);
+        ASSERT_TRUE(WaitForSaves(&window));
         EXPECT_FALSE(boxes.last().shown) << boxes.last().text.toStdString();
         const QJsonArray sheets = ReadWorkbook(target, true);
         EXPECT_EQ(SheetNames(sheets), QStringList{QString::fromUtf8(c.sheet)}) << c.file;
@@ -178,6 +180,7 @@ TEST_F(SaveTableToSpreadsheetTest, FailedExportWarnsAndProposesTheChosenNameAgai
     for (int lang : {0, 1}) {
         MessageBoxWatch boxes;
         SaveTableToSpreadsheet(&window, FilledTable(lang), lang);
+        ASSERT_TRUE(WaitForSaves(&window));
         ASSERT_TRUE(boxes.last().shown);
         EXPECT_EQ(boxes.last().text, lang == 0 ? QStringLiteral("Экспорт данных - Ошибка !!!")
                                                : QStringLiteral("Export of the data - Error !!!"));
@@ -214,6 +217,7 @@ TEST_F(SaveTableToSpreadsheetTest, MissingWritersSayTheSpreadsheetCannotBeOpened
     for (const auto& c : cases) {
         MessageBoxWatch boxes;
         SaveTableToSpreadsheet(&window, FilledTable(c.lang), c.lang);
+        ASSERT_TRUE(WaitForSaves(&window));
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[0].caption, QString::fromUtf8(c.pairCaption));
         EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.pair));
@@ -254,6 +258,7 @@ TEST_F(SaveTableToSpreadsheetTest, ANameWithoutExtensionIsSavedAsAnXlsxWorkbook)
     MessageBoxWatch boxes;
     const ArchiveTable table = FilledTable();
     SaveTableToSpreadsheet(&window, table, 0);
+    ASSERT_TRUE(WaitForSaves(&window));
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.last().text.toStdString();
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_EQ(FileStart(chosen + QStringLiteral(".xlsx")), QByteArray("PK\x03\x04", 4));
@@ -269,6 +274,7 @@ TEST_F(SaveTableToSpreadsheetTest, CancelDoesNothing)
     ArchiveTable empty;
     SaveTableToSpreadsheet(&window, empty, 0); // even an empty table draws no message once cancelled
     SaveTableToSpreadsheet(&window, FilledTable(), 0);
+    EXPECT_FALSE(BackgroundSave::Pending(&window)) << "a cancelled export started a save";
     EXPECT_FALSE(boxes.last().shown);
     EXPECT_EQ(proposals, (QStringList{QStringLiteral("Arhive"), QStringLiteral("Arhive")}));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -292,6 +298,7 @@ TEST_F(SaveTableToSpreadsheetTest, RealDialogSavesUnderTheTypedName)
     });
     typist.start(20);
     SaveTableToSpreadsheet(&window, FilledTable(), 0);
+    ASSERT_TRUE(WaitForSaves(&window));
     typist.stop();
     ASSERT_TRUE(answered);
     EXPECT_EQ(proposed, QStringLiteral("Arhive"));

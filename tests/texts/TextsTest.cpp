@@ -123,6 +123,8 @@ std::vector<NamedText> AllTexts()
     TEXT(HistoryText, ReadHistory), TEXT(HistoryText, OpenFolder), TEXT(HistoryText, RecentProjects);
     TEXT(HistoryText, RemoveMissing), TEXT(HistoryText, Empty), TEXT(HistoryText, Entry);
     TEXT(HistoryText, Damaged), TEXT(HistoryText, KeepFailed);
+    TEXT(SaveText, NoSpace), TEXT(SaveText, NoPermission), TEXT(SaveText, ReadOnlyMedium);
+    TEXT(SaveText, FolderGone), TEXT(SaveText, Other);
 #undef TEXT
     for (const auto* table : {&ExchangeText::ModeNames, &ExchangeText::SensorNames, &DiagramText::SensorNames,
                               &DiagramText::ShortSensorNames})

@@ -6,6 +6,7 @@
 #include "exchange/project/ProjectFile.h"
 #include "session/ReadHistory.h"
 #include "session/SessionMemory.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 
@@ -141,6 +142,7 @@ TEST_F(FileMenus, RecentProjectsAreTheOpenedAndSavedOnesWithMissingOnesGreyed)
     form->OpenFromCommandLine({b});
     answers.chooseFile(saved);
     form->findChild<QAction*>("N1")->trigger();
+    ASSERT_TRUE(WaitForSaves(form.get()));
 
     QMenu* recent = menu("Recent1");
     const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path).replace("&", "&&"); };

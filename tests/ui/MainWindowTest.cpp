@@ -5,6 +5,7 @@
 #include "exchange/project/ProjectFile.h"
 #include "exchange_machine/FakeInstrument.h"
 #include "starters/ExchangeStarters.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 
@@ -353,16 +354,19 @@ TEST_F(MainWindow, SaveAndOpenThroughTheDialogsKeepTheFileByteForByte)
     const QString copy = dir.filePath("copy.ar");
     answers.chooseFile(copy, &proposed);
     action("N1")->trigger();
+    ASSERT_TRUE(WaitForSaves(form.get()));
     EXPECT_EQ(QFileInfo(proposed).completeBaseName(), QStringLiteral("Arhive")) << proposed.toStdString();
     EXPECT_EQ(ReadFile(copy), ReadFile(original));
 
     // A name typed without extension gets ".ar"; an existing file is replaced without asking.
     answers.chooseFile(dir.filePath("noext"));
     action("N1")->trigger();
+    ASSERT_TRUE(WaitForSaves(form.get()));
     EXPECT_EQ(ReadFile(dir.filePath("noext.ar")), ReadFile(original));
     WriteFile(copy, "old contents");
     answers.chooseFile(copy);
     action("N1")->trigger();
+    ASSERT_TRUE(WaitForSaves(form.get()));
     EXPECT_EQ(ReadFile(copy), ReadFile(original));
 }
 
@@ -430,6 +434,7 @@ TEST_F(MainWindow, ASaveThatFailsSaysSoWithTheFileName)
     answers.chooseFile(target);
     answers.acknowledge(&box);
     action("N1")->trigger();
+    ASSERT_TRUE(WaitForSaves(form.get()));
     EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Не удалось сохранить файл"))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("p.ar"))) << box.text.toStdString();

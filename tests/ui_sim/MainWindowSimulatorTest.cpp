@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
+#include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
 #include "worker/WorkerTestSupport.h"
@@ -31,8 +32,10 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <optional>
 
@@ -76,6 +79,8 @@ protected:
         ASSERT_TRUE(ExchangeEnds(60000));
         ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
             << "read button left off";
+        // The read's copy in the history is written off the window thread.
+        ASSERT_TRUE(WaitForSaves(form.get()));
     }
 
     QTemporaryDir dir;
@@ -405,9 +410,13 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
         const char* what;
         QString folder;
         bool full;
+        QString reason;
     };
-    for (const Case& c : {Case{"a folder that cannot be made", dir.filePath("plain/reads"), false},
-                          Case{"a full disk", dir.filePath("full"), true}}) {
+    for (const Case& c :
+         {Case{"a folder that cannot be made", dir.filePath("plain/reads"), false,
+               QStringLiteral("Папка не найдена")},
+          Case{"a full disk", dir.filePath("full"), true,
+               QStringLiteral("Ошибка системы: ") + QString::fromLocal8Bit(std::strerror(EFBIG))}}) {
         SCOPED_TRACE(c.what);
         form->readHistory().setFolder(c.folder);
         QSignalSpy messages(form->statusBar(), &QStatusBar::messageChanged);
@@ -437,6 +446,7 @@ TEST_F(MainWindowSimulator, AHistoryThatCannotTakeTheReadLeavesTheReadAndSaysSoO
             << shown.front().toStdString();
         EXPECT_TRUE(shown.front().contains(QDir::toNativeSeparators(c.folder)))
             << shown.front().toStdString();
+        EXPECT_TRUE(shown.front().endsWith(QStringLiteral(" — ") + c.reason)) << shown.front().toStdString();
         EXPECT_TRUE(Files(c.folder).isEmpty()) << "no part of the read is left behind";
     }
 }

@@ -1,12 +1,9 @@
 #include "ProjectFile.h"
 
-#include "exchange/SyncedSave.h"
-
 #include "bytes/LittleEndian.h"
 #include "texts/Cp1251.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <utility>
@@ -69,36 +66,27 @@ QByteArray projectBytes(const ArchiveTable& table)
     return out;
 }
 
-ProjectStatus saveProject(const ArchiveTable& table, const QString& fileName)
+ProjectStatus saveProject(const ArchiveTable& table, const QString& fileName, SaveResult* saved)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return ProjectStatus::CannotWrite;
-    // Written in pieces so that a large table never needs a second copy of itself in memory.
-    constexpr qsizetype kChunk = 1 << 18;
-    QByteArray chunk;
-    chunk.reserve(kChunk + 4096);
-    const auto flush = [&]() {
-        if (file.write(chunk) != chunk.size()) return false;
-        chunk.clear();
-        return true;
-    };
-    AppendInt32(chunk, table.columnCount());
-    AppendInt32(chunk, table.rowCount());
-    for (int c = 0; c < table.columnCount(); ++c) {
-        for (int r = 0; r < table.rowCount(); ++r) {
-            AppendCell(chunk, table.cell(c, r));
-            if (chunk.size() >= kChunk && !flush()) {
-                file.cancelWriting();
-                return ProjectStatus::CannotWrite;
+    const SaveResult result = SaveWholeFile(fileName, [&table](SaveSink& out) {
+        // Written in pieces so that a large table never needs a second copy of itself in memory.
+        constexpr qsizetype kChunk = 1 << 18;
+        QByteArray chunk;
+        chunk.reserve(kChunk + 4096);
+        AppendInt32(chunk, table.columnCount());
+        AppendInt32(chunk, table.rowCount());
+        for (int c = 0; c < table.columnCount(); ++c) {
+            for (int r = 0; r < table.rowCount(); ++r) {
+                AppendCell(chunk, table.cell(c, r));
+                if (chunk.size() < kChunk) continue;
+                if (out.write(chunk) != chunk.size()) return false;
+                chunk.clear();
             }
         }
-    }
-    if (!flush()) {
-        file.cancelWriting();
-        return ProjectStatus::CannotWrite;
-    }
-    if (!CommitSynced(file)) return ProjectStatus::CannotWrite;
-    return ProjectStatus::Ok;
+        return out.write(chunk) == chunk.size();
+    });
+    if (saved) *saved = result;
+    return result ? ProjectStatus::Ok : ProjectStatus::CannotWrite;
 }
 
 ProjectStatus parseProject(QByteArrayView bytes, ArchiveTable& table)

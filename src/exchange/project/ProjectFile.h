@@ -4,6 +4,7 @@
 //   each an int32 byte length followed by that many Windows-1251 bytes.
 // All integers little-endian. No signature, so a reader has to distrust every count.
 #include "archive/ArchiveTable.h"
+#include "system/WholeFileSave.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,9 +22,9 @@ enum class ProjectStatus {
 /// The file's bytes for `table`.
 QByteArray projectBytes(const ArchiveTable& table);
 
-/// Writes `table` to `fileName`. The new contents go to a temporary file that replaces the
-/// old one only once completely written, so a failed save leaves the previous file intact.
-ProjectStatus saveProject(const ArchiveTable& table, const QString& fileName);
+/// Writes `table` to `fileName` through SaveWholeFile, so a failed save leaves the previous
+/// file intact. CannotWrite on failure, with the reason in `saved` when it is given.
+ProjectStatus saveProject(const ArchiveTable& table, const QString& fileName, SaveResult* saved = nullptr);
 
 /// Reads a project from `bytes` into `table`. Everything is checked before anything is
 /// allocated; on failure `table` is left exactly as it was. Bytes after the last cell are

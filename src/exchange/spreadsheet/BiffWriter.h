@@ -1,9 +1,11 @@
 #pragma once
-#include "SpreadsheetExport.h"
+#include "SpreadsheetResult.h"
 
 #include <QByteArray>
 
 #include <vector>
+
+class ArchiveTable;
 
 /// The "Workbook" stream, in consecutive parts (globals, then each sheet), of an Excel 97-2003 (BIFF8)
 /// workbook holding the table: globals, shared strings, then one worksheet per block of rows. Cells are

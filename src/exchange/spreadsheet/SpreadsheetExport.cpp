@@ -4,12 +4,11 @@
 #include "SheetLayout.h"
 #include "XlsxWriter.h"
 #include "archive/ArchiveTable.h"
-#include "exchange/SyncedSave.h"
+#include "system/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -30,27 +29,20 @@ SpreadsheetResult CheckFits(const ArchiveTable& table, bool xls)
     return {};
 }
 
-// Copies the finished workbook over `fileName` through a temporary file beside it that is
-// renamed into place only when complete.
+// Copies the finished workbook over `fileName`, whole or not at all.
 SpreadsheetResult PutInPlace(const QString& scratchPath, const QString& fileName)
 {
     QFile in(scratchPath);
     if (!in.open(QIODevice::ReadOnly)) return {SpreadsheetStatus::WriteFailed, in.errorString()};
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) return {SpreadsheetStatus::WriteFailed, out.errorString()};
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return {SpreadsheetStatus::WriteFailed, out.errorString()};
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return {SpreadsheetStatus::WriteFailed, in.errorString()};
-    }
-    QString why;
-    if (!CommitSynced(out, &why)) return {SpreadsheetStatus::WriteFailed, why};
+    const SaveResult saved = SaveWholeFile(fileName, [&in](SaveSink& out) {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+            if (out.write(chunk) != chunk.size()) return false;
+        if (in.error() == QFileDevice::NoError) return true;
+        out.fail(in.errorString());
+        return false;
+    });
+    if (!saved) return {SpreadsheetStatus::WriteFailed, saved.systemText};
     return {};
 }
 

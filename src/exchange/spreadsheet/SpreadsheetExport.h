@@ -4,23 +4,11 @@
 // extension gets ".xlsx", as the spreadsheet application's own save gives it. The file appears
 // whole or not at all: an existing file of that name is only ever replaced by a complete
 // workbook.
+#include "SpreadsheetResult.h"
+
 #include <QString>
 
 class ArchiveTable;
-
-enum class SpreadsheetStatus {
-    Ok,
-    TooManyColumns, ///< the table is wider than the format's sheets
-    TextTooLong,    ///< a cell holds more text than a spreadsheet cell takes
-    WriteFailed,    ///< the workbook could not be written or put in place
-    WriterMissing,  ///< the module with the writers could not be loaded
-};
-
-struct SpreadsheetResult {
-    SpreadsheetStatus status = SpreadsheetStatus::Ok;
-    QString detail; ///< what went wrong, for diagnostics; empty on success
-    bool ok() const { return status == SpreadsheetStatus::Ok; }
-};
 
 /// Writes the whole table, header row included, one sheet per 65535 table rows; sheet k is
 /// named `sheetTitle` followed by k. The file is WorkbookFileName(fileName).

@@ -1,8 +1,10 @@
 #pragma once
 // The spreadsheet writers live in a module loaded on first use (see SpreadsheetModule.cpp).
-#include "SpreadsheetExport.h"
+#include "SpreadsheetResult.h"
 
 #include <QStringList>
+
+class ArchiveTable;
 
 /// Name of the module's export function: int (const ArchiveTable*, const QString* sheetTitle,
 /// const QString* fileName, QString* detail), returning a SpreadsheetStatus.
@@ -18,6 +20,7 @@ using SpreadsheetExportFunction = int (*)(const ArchiveTable*, const QString*, c
 SpreadsheetExportFunction LoadSpreadsheetModule(const QStringList& paths, QString& error);
 
 /// exportToSpreadsheet through the module, which is looked for beside the program and then
-/// where `LM11_SPREADSHEET_MODULE` says. A module that cannot be loaded gives WriterMissing with the reason.
+/// where `LM11_SPREADSHEET_MODULE` says, and loaded once. A module that cannot be loaded gives
+/// WriterMissing with the reason. Any thread may export.
 SpreadsheetResult ExportSpreadsheetOnDemand(const ArchiveTable& table, const QString& sheetTitle,
                                             const QString& fileName);

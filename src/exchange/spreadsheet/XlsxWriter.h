@@ -1,7 +1,9 @@
 #pragma once
-#include "SpreadsheetExport.h"
+#include "SpreadsheetResult.h"
 
 #include <ctime>
+
+class ArchiveTable;
 
 /// Writes the table as an Office Open XML workbook at `path` (constant-memory mode: rows go
 /// to disk as they are written), then reads it back and fails if it does not hold exactly

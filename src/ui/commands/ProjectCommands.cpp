@@ -3,6 +3,7 @@
 #include "archive/ArchiveModel.h"
 #include "exchange/project/ProjectFile.h"
 #include "texts/Texts.h"
+#include "widgets/BackgroundSave.h"
 #include "widgets/ErrorBox.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ ProjectCommands::ProjectCommands(QWidget* window, Remember remember)
 }
 
 // "All Files" is "*": Qt takes "*.*" literally and would hide names without an extension.
-std::optional<QString> ProjectCommands::save(const ArchiveTable& table, int lang) const
+void ProjectCommands::save(const ArchiveTable& table, int lang, Saved saved) const
 {
     QFileDialog dialog(window_, QString(), QString(), QStringLiteral("Zimbor 1.1 (*.ar);;All Files (*)"));
     dialog.setObjectName(QStringLiteral("SaveDialog2"));
@@ -34,18 +35,22 @@ std::optional<QString> ProjectCommands::save(const ArchiveTable& table, int lang
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ar"));
     dialog.selectFile(QStringLiteral("Arhive"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString fileName = dialog.selectedFiles().constFirst();
     if (!HasArchiveRows(table)) {
         ShowErrorBox(MainText::Error[lang], MainText::ArchiveNotRead[lang]);
-        return std::nullopt;
+        return;
     }
-    if (saveProject(table, fileName) != ProjectStatus::Ok) {
-        ShowErrorBox(MainText::Error[lang], WithFileName(MainText::SaveFailed, fileName, lang));
-        return std::nullopt;
-    }
-    if (remember_) remember_(fileName);
-    return fileName;
+    SaveInBackground(
+        window_, [table, fileName] { return saveProject(table, fileName); },
+        [fileName, lang, remember = remember_, saved = std::move(saved)](ProjectStatus status) {
+            if (status != ProjectStatus::Ok) {
+                ShowErrorBox(MainText::Error[lang], WithFileName(MainText::SaveFailed, fileName, lang));
+                return;
+            }
+            if (remember) remember(fileName);
+            if (saved) saved(fileName);
+        });
 }
 
 std::optional<QString> ProjectCommands::choose()

@@ -20,10 +20,14 @@ public:
     /// outside the read history's folder.
     ProjectCommands(QWidget* window, Remember remember);
 
-    /// Asks for a file name, refuses a table without archive rows and writes the project,
-    /// replacing an existing file without a question. The name written, or nothing after a
-    /// cancel or an error box in language `lang`.
-    std::optional<QString> save(const ArchiveTable& table, int lang) const;
+    /// Told the name a project was saved under.
+    using Saved = std::function<void(const QString& fileName)>;
+
+    /// Asks for a file name, refuses a table without archive rows and saves the project off
+    /// the window thread, replacing an existing file without a question. Once it is written,
+    /// `remember` and then `saved` are told its name; a failed save shows the error box in
+    /// language `lang`. Nothing follows a cancel.
+    void save(const ArchiveTable& table, int lang, Saved saved) const;
 
     /// The open dialog, proposing the name opened last. The chosen name, which the next
     /// opening proposes, or nothing when cancelled.

@@ -2,12 +2,11 @@
 
 #include "archive/ArchiveModel.h"
 #include "archive/ArchiveTable.h"
-#include "exchange/spreadsheet/SpreadsheetExport.h"
 #include "exchange/spreadsheet/SpreadsheetModule.h"
 #include "texts/Texts.h"
+#include "widgets/BackgroundSave.h"
 #include "widgets/ErrorBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -56,11 +55,10 @@ std::optional<QString> SaveDialog1::execute(QWidget* parent)
     return dialog->selectedFiles().constFirst();
 }
 
-SpreadsheetResult SaveDialog1::exportTable(const ArchiveTable& table, const QString& sheetTitle,
-                                           const QString& fileName) const
+SaveDialog1::Exporter SaveDialog1::exporter() const
 {
-    if (exporter_) return exporter_(table, sheetTitle, fileName);
-    return ExportSpreadsheetOnDemand(table, sheetTitle, fileName);
+    if (exporter_) return exporter_;
+    return ExportSpreadsheetOnDemand;
 }
 
 QFileDialog* SaveDialog1::create(QWidget* parent, const QString& proposedName)
@@ -109,18 +107,23 @@ void SaveTableToSpreadsheet(QWidget* window, const ArchiveTable& table, int lang
         ShowError(MainText::ArchiveNotRead, MainText::Error, lang);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const SpreadsheetResult result = saveDialog.exportTable(table, MainText::SheetTitle[lang], *fileName);
-    QApplication::restoreOverrideCursor();
-    if (result.status == SpreadsheetStatus::WriterMissing) {
-        // Without its writers the export cannot start, as when the spreadsheet application
-        // could not be opened; the export error follows as it did then.
-        ShowError(MainText::ExcelOpenError[lang] + QLatin1Char('\n') + MainText::ExcelMissing[lang],
-                  MainText::Error, lang);
-    }
-    if (!result.ok()) {
-        ShowError(MainText::ExportError, MainText::Warning, lang);
-        return;
-    }
-    saveDialog.setProposedName(QString());
+    // The workbook is written off the window thread; the boxes follow on the window thread.
+    SaveInBackground(
+        window,
+        [exporter = saveDialog.exporter(), table, sheetTitle = MainText::SheetTitle[lang], name = *fileName] {
+            return exporter(table, sheetTitle, name);
+        },
+        [window, lang](const SpreadsheetResult& result) {
+            if (result.status == SpreadsheetStatus::WriterMissing) {
+                // Without its writers the export cannot start, as when the spreadsheet
+                // application could not be opened; the export error follows as it did then.
+                ShowError(MainText::ExcelOpenError[lang] + QLatin1Char('\n') + MainText::ExcelMissing[lang],
+                          MainText::Error, lang);
+            }
+            if (!result.ok()) {
+                ShowError(MainText::ExportError, MainText::Warning, lang);
+                return;
+            }
+            SaveDialog1::of(window).setProposedName(QString());
+        });
 }

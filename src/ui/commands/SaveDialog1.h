@@ -1,7 +1,7 @@
 #pragma once
 // The main window's "Save to Exel" command: its save dialog, the check for an empty table,
 // the export and the message boxes.
-#include "exchange/spreadsheet/SpreadsheetExport.h"
+#include "exchange/spreadsheet/SpreadsheetResult.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +30,8 @@ class SaveDialog1 : public QObject {
 public:
     /// Shows a dialog proposing `proposedName`; the chosen name, or nothing when cancelled.
     using Chooser = std::function<std::optional<QString>(QWidget* parent, const QString& proposedName)>;
-    /// Writes the workbook: ExportSpreadsheetOnDemand unless a test replaces it.
+    /// Writes the workbook: ExportSpreadsheetOnDemand unless a test replaces it. It runs off the
+    /// window thread, on a copy of the table.
     using Exporter = std::function<SpreadsheetResult(const ArchiveTable&, const QString& sheetTitle,
                                                      const QString& fileName)>;
 
@@ -41,8 +42,7 @@ public:
     void setProposedName(const QString& name) { proposedName_ = name; }
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void setExporter(Exporter exporter) { exporter_ = std::move(exporter); }
-    SpreadsheetResult exportTable(const ArchiveTable& table, const QString& sheetTitle,
-                                  const QString& fileName) const;
+    Exporter exporter() const;
 
     std::optional<QString> execute(QWidget* parent);
 
@@ -57,7 +57,8 @@ private:
     Exporter exporter_;
 };
 
-/// The command: ask for a file name, refuse an empty table, export, and report a failure.
-/// After a successful export the dialog proposes an empty name, after a refused or failed one
-/// the name the user chose. `lang` is the language of the sheet's title and of the boxes.
+/// The command: ask for a file name, refuse an empty table, export off the window thread, and
+/// report a failure once the export has ended. After a successful export the dialog proposes
+/// an empty name, after a refused or failed one the name the user chose. `lang` is the language of the
+/// sheet's title and of the boxes.
 void SaveTableToSpreadsheet(QWidget* window, const ArchiveTable& table, int lang);
