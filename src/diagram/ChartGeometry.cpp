@@ -1,5 +1,7 @@
 #include "ChartGeometry.h"
 
+#include "numbers/RoundSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -139,24 +141,11 @@ QPointF BoxProjection::corner(int i) const
 
 std::vector<double> AxisTicks(const AxisRange& range, double length, double minSpacing)
 {
-    std::vector<double> ticks;
-    if (!(range.span() > 0) || !std::isfinite(range.span()) || length <= 0) return ticks;
+    if (length <= 0) return {};
     const double maxCount = std::max(1.0, std::floor(length / std::max(1.0, minSpacing)));
-    double step = 1;
-    for (double power = 1;; power *= 10) {
-        bool found = false;
-        for (double m : {1.0, 2.0, 5.0}) {
-            step = m * power;
-            if (range.span() / step <= maxCount) {
-                found = true;
-                break;
-            }
-        }
-        if (found || power > 1e15) break;
-    }
-    for (double t = std::ceil(range.min / step) * step; t <= range.max + 1e-9; t += step)
-        ticks.push_back(t == 0 ? 0.0 : t); // no "-0"
-    return ticks;
+    // Points and series are whole numbers, and so are the vertical axes' labels: no step below 1.
+    const double step = AxisStep(range.span(), int(std::min(maxCount, 1e6)), kOneTwoFive, 1);
+    return StepTicks(range.min, range.max, step);
 }
 
 ChartTicks TicksFor(const ChartRanges& ranges, const BoxProjection& box, double labelSpacing,
