@@ -3,6 +3,7 @@
 #include "analysis/AnalysisWindow.h"
 #include "app/CommandLine.h"
 #include "app/SharedState.h"
+#include "device/Unit2.h"
 #include "diagram/Unit4.h"
 #include "screenshot/Unit5.h"
 #include "session/RecentProjects.h"
@@ -442,9 +443,14 @@ void TForm1::Button1Click()
 {
     // While the progress window shows, this button waits like the others. The starter refuses
     // by itself while another exchange runs, and shows the progress window again when the
-    // user had closed it during a read.
+    // user had closed it during a read. It returns at once; the table fills as the read ends.
     Button1->setEnabled(false);
-    StartArchiveRead(state_, this, model_, [this] { keepRead(); });
+    if (TForm2* progress = StartArchiveRead(state_, this, model_, [this] { keepRead(); })) {
+        // Closed by the user, the window leaves this button as the way back to the read's
+        // Cancel. Queued: the read closes it in a hand-off that is over only after the signal.
+        connect(progress, &QDialog::finished, this, &TForm1::updateExchangeButtons,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     updateExchangeButtons();
 }
 

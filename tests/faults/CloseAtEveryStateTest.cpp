@@ -66,7 +66,7 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
                 }
                 return true;
             });
-            read->click(); // returns once the progress window is gone from the screen
+            read->click(); // returns at once, the progress window open
             ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
             ++runs;
             EXPECT_TRUE(close.done()) << "the read never showed that state";

@@ -213,10 +213,9 @@ protected:
     }
     Transcript transcript() const { return Transcript::Read(transcriptPath); }
 
-    /// Runs one exchange started by `start` (which returns once it has begun, or once a
-    /// modal progress window has closed). `stop` is the user's way to end it: Cancel or
-    /// closing the window. A run that keeps failing transfers after the fault at `k` is
-    /// stopped that way once it has shown that it retries.
+    /// Runs one exchange started by `start` (which returns once it has begun). `stop` is the
+    /// user's way to end it: Cancel or closing the window. A run that keeps failing transfers after the fault
+    /// at `k` is stopped that way once it has shown that it retries.
     Outcome run(std::size_t k, const std::function<void()>& start, const std::function<void()>& stop)
     {
         Outcome r;
@@ -343,7 +342,7 @@ TEST_F(FaultMatrix, ArchiveRead)
     };
     const auto click = [&] {
         ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
-        read->click(); // returns once the progress window has closed
+        read->click(); // returns at once; run() waits for the read to end
     };
     const auto cancel = [&] {
         TForm2* p = progressWindow();

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -591,21 +592,30 @@ TEST_F(MainWindow, ReadFromDeviceFillsTheTableWhileTheButtonsWait)
     SetLinkFactory([&instrument] { return std::make_unique<ForwardingLink>(&instrument); });
     bool sawProgress = false;
     bool buttonsWaited = false;
+    int loopLevel = -1;
     answers.expect([&](QWidget* w) {
         auto* progress = qobject_cast<TForm2*>(w);
         if (!progress) return false;
         sawProgress = true;
         buttonsWaited = !button("Button1")->isEnabled() || !shared.activity.isRunning();
+        loopLevel = QThread::currentThread()->loopLevel();
         return true; // the exchange closes it
     });
     load(FourRecords());
     clickHeader(5);
     button("Button1")->click();
+    // The click returns at once, with the progress window in front of the main window; the
+    // read runs on the program's own event loop, none started for the window.
+    const auto forms = form->findChildren<TForm2*>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms.front()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), forms.front());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
     SetLinkFactory(nullptr);
     EXPECT_TRUE(sawProgress);
     EXPECT_TRUE(buttonsWaited);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
+    EXPECT_EQ(loopLevel, 0) << "the progress window ran an event loop of its own";
     EXPECT_EQ(form->table().rowCount(), 4);
     EXPECT_EQ(RecordOrder(form->table()), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(form->model()->rowCount(), 3);

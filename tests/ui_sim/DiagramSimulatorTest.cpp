@@ -78,6 +78,7 @@ TEST_P(DiagramSimulator, ControlRowsShowTheSurfacesOfTheReadArchive)
     {
         ExchangeDeadline deadline(30000);
         button("Button1")->click();
+        ASSERT_TRUE(ProgressWindowCloses(ProgressWindowOf(*form), 60000));
     }
     ASSERT_TRUE(ExchangeEnds(60000));
     ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000));

@@ -63,11 +63,13 @@ protected:
     }
     QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(name); }
 
-    // Clicks "Read from device"; returns when the progress window it shows modally closes.
+    // Clicks "Read from device" and waits until the progress window it opens has closed.
     void clickRead()
     {
         ExchangeDeadline deadline(30000);
         button("Button1")->click();
+        EXPECT_TRUE(ProgressWindowCloses(ProgressWindowOf(*form), 60000))
+            << "no progress window, or it stayed";
     }
     // Clicks "Read from device" and waits, as the user does, until the exchange is over.
     void readArchive()
