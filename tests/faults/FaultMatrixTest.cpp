@@ -11,6 +11,7 @@
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 #include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
@@ -157,28 +158,14 @@ QStringList RowTexts(const QTableWidget& table, int row)
 }
 
 /// A settings or screenshot window: the controls its starter attaches, closed by the user.
-struct Panel {
-    Panel()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(gauge = new QProgressBar);
-        layout->addWidget(label = new QLabel);
-        layout->addWidget(table = new QTableWidget(21, 9));
-        gauge->setRange(0, 100);
-        label->setObjectName("Label1");
-        window->show();
-    }
+struct Panel : PlainWindow {
+    Panel() : PlainWindow(21) {}
     void fillOld()
     {
         for (int r = 1; r <= 20; ++r)
             for (int c = 0; c < 9; ++c)
                 table->setItem(r, c, new QTableWidgetItem(QString("old %1.%2").arg(r).arg(c)));
     }
-    std::unique_ptr<QWidget> window;
-    QProgressBar* gauge;
-    QLabel* label;
-    QTableWidget* table;
 };
 
 class FaultMatrix : public ::testing::Test {
@@ -336,16 +323,12 @@ TEST_F(FaultMatrix, ArchiveRead)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* read = form.findChild<QPushButton*>("Button1");
     ASSERT_NE(read, nullptr);
-    const auto progressWindow = [&form]() -> TForm2* {
-        const auto forms = form.findChildren<TForm2*>();
-        return forms.isEmpty() ? nullptr : forms.back();
-    };
     const auto click = [&] {
         ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
         read->click(); // returns at once; run() waits for the read to end
     };
     const auto cancel = [&] {
-        TForm2* p = progressWindow();
+        TForm2* p = ProgressWindowOf(form);
         if (!p || !p->isVisible()) return;
         if (Running())
             QTest::mouseClick(p->Button1, Qt::LeftButton);
@@ -376,7 +359,7 @@ TEST_F(FaultMatrix, ArchiveRead)
             ASSERT_TRUE(load(FaultLine(f, k)));
             const Outcome r = run(k, click, cancel);
             expectCommon(r, f, k, reference);
-            TForm2* p = progressWindow();
+            TForm2* p = ProgressWindowOf(form);
             ASSERT_NE(p, nullptr);
             EXPECT_FALSE(p->isVisible()) << "the progress window stays open";
             if (inRecords) {

@@ -3,7 +3,6 @@
 // level by umockdev. Runs under umockdev-wrapper, in real time.
 #include "UsbdevfsInstrument.h"
 
-#include "../worker/WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
@@ -11,6 +10,7 @@
 #include "model/Archive.h"
 #include "model/Instrument.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -42,10 +42,13 @@ inline QString OnScreen()
     return windows.isEmpty() ? QStringLiteral("no window") : windows.join(" ");
 }
 
+/// Whether an exchange's worker is alive.
+inline bool ExchangeRunning() { return RunningExchange() != nullptr; }
+
 /// Waits, processing events, until no exchange runs; otherwise says what was on screen.
 inline ::testing::AssertionResult ExchangeEnds(int ms)
 {
-    if (WaitUntil([] { return RunningExchange() == nullptr; }, ms)) return ::testing::AssertionSuccess();
+    if (WaitUntil([] { return !ExchangeRunning(); }, ms)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the exchange still ran after " << ms << " ms; on screen: " << OnScreen().toStdString();
 }
@@ -90,16 +93,18 @@ template <class... Args> TForm2* StartArchiveReadWithin(int ms, Args&&... args)
     return progress;
 }
 
-/// A settings or screenshot window made of plain widgets: the controls a starter attaches.
+/// A settings or screenshot window made of plain widgets: the controls a starter attaches,
+/// the status line named as the windows name theirs, and a table of `rows` rows of 9 cells.
 /// `values` records every gauge position the user saw.
 struct PlainWindow {
-    PlainWindow()
+    explicit PlainWindow(int rows = 1)
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->addWidget(gauge = new QProgressBar);
         layout->addWidget(label = new QLabel);
-        layout->addWidget(table = new QTableWidget(1, 9));
+        layout->addWidget(table = new QTableWidget(rows, 9));
+        label->setObjectName(QStringLiteral("Label1"));
         QObject::connect(gauge, &QProgressBar::valueChanged, [this](int v) { values.push_back(v); });
         window->show();
     }
