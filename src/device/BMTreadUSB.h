@@ -15,8 +15,6 @@
 class QLabel;
 class QProgressBar;
 
-/// Receives the records of an archive read on the window thread.
-using ArchiveFill = std::function<void(std::span<const ArchiveRecord> records)>;
 /// Receives rows 1..20 of a settings read on the window thread.
 using SettingsFill = std::function<void(const SettingsRows& rows)>;
 /// Gives, on the window thread, rows 1..20 for a settings write to send.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class ArchiveModel;
 class QLabel;
@@ -13,6 +14,9 @@ class QProgressBar;
 class QTableWidget;
 class QWidget;
 class TForm2;
+
+/// Receives the records of an archive read on the window thread.
+using ArchiveFill = std::function<void(std::span<const ArchiveRecord> records)>;
 
 /// Makes the link each new exchange talks through (the USB library by default).
 using LinkFactory = std::function<std::unique_ptr<Link>()>;
