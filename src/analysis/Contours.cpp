@@ -1,5 +1,7 @@
 #include "Contours.h"
 
+#include "numbers/RoundSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -179,14 +181,14 @@ std::vector<double> IntervalLevels(double min, double max, double interval, int 
 double AutoInterval(double min, double max, int maxLines)
 {
     if (!(max > min) || !std::isfinite(min) || !std::isfinite(max) || maxLines < 1) return 0;
-    // Start one decade below a step that would give about maxLines levels and go up.
-    double decade = std::pow(10.0, std::floor(std::log10((max - min) / maxLines)) - 1);
-    for (int tries = 0; tries < 8; ++tries, decade *= 10)
-        for (double m : {1.0, 2.0, 2.5, 5.0}) {
-            const double step = m * decade;
-            const double count = std::ceil(max / step) - std::floor(min / step) - 1;
-            if (count <= maxLines) return step;
-        }
+    // The levels inside depend on where the range lies, not on its width alone: go up through the
+    // round numbers from well below the step that cuts the width into maxLines. Consecutive round
+    // numbers are at least 1.25 apart, so a tenth more than one step reaches the next.
+    for (double step = RoundAtLeast((max - min) / maxLines / 10, kOneTwoHalfFive); step > 0;
+         step = RoundAtLeast(step * 1.1, kOneTwoHalfFive)) {
+        const double count = std::ceil(max / step) - std::floor(min / step) - 1;
+        if (count <= maxLines) return step;
+    }
     return 0;
 }
 

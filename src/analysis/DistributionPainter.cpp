@@ -4,6 +4,7 @@
 #include "PaintFont.h"
 #include "Statistics.h"
 #include "SurveyFigures.h"
+#include "numbers/RoundSteps.h"
 #include "texts/AnalysisTexts.h"
 
 #include <QFontMetricsF>
@@ -67,13 +68,12 @@ Frame DrawFrame(QPainter& p, const QRectF& area, double unit, const QString& tit
 
     // Value ticks along the bottom.
     const int xCount = std::max(2, int(f.plot.width() / (60 * unit)));
-    const double xs = NiceWidth(f.x1 - f.x0, xCount);
-    for (double v = std::ceil(f.x0 / xs - 1e-9) * xs; v <= f.x1 + 1e-9; v += xs) {
+    for (double v : StepTicks(f.x0, f.x1, AxisStep(f.x1 - f.x0, xCount, kOneTwoHalfFive))) {
         const double x = f.X(v);
         p.setPen(QPen(QColor(225, 225, 225), 0.6 * unit));
         p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
         p.setPen(QColor(40, 40, 40));
-        const QString t = QString::number(std::abs(v) < 1e-9 ? 0 : v, 'g', 6);
+        const QString t = QString::number(v, 'g', 6);
         p.drawText(QPointF(x - fm.horizontalAdvance(t) / 2, f.plot.bottom() + 3 * unit + fm.ascent()), t);
     }
     const auto yTick = [&](double y, const QString& t) {
@@ -91,8 +91,9 @@ Frame DrawFrame(QPainter& p, const QRectF& area, double unit, const QString& tit
                 yTick(f.Y(NormalQuantile(t / 100)), QString::number(t));
     } else {
         const int yCount = std::max(2, int(f.plot.height() / (28 * unit)));
-        const double ys = percent ? 25 : std::max(1.0, NiceWidth(f.y1 - f.y0, yCount));
-        for (double v = f.y0; v <= f.y1 + 1e-9; v += ys) yTick(f.Y(v), QString::number(v, 'g', 6));
+        // Counts are whole numbers: no step below 1.
+        const double ys = percent ? 25 : AxisStep(f.y1 - f.y0, yCount, kOneTwoHalfFive, 1);
+        for (double v : StepTicks(f.y0, f.y1, ys)) yTick(f.Y(v), QString::number(v, 'g', 6));
     }
     p.drawText(QRectF(f.plot.left(), f.plot.bottom() + fm.height() + 4 * unit, f.plot.width(), fm.height()),
                Qt::AlignHCenter, xTitle);

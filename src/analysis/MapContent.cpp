@@ -2,6 +2,7 @@
 
 #include "Statistics.h"
 #include "SurveyFigures.h"
+#include "numbers/RoundSteps.h"
 #include "texts/AnalysisTexts.h"
 
 #include <algorithm>
@@ -10,15 +11,11 @@
 
 namespace {
 
-// Tick values at a 1-2-5 spacing covering min..max with about `count` ticks.
+// Tick values at a 1-2-2.5-5 spacing covering min..max in at most `count` steps.
 std::vector<double> Ticks(double min, double max, int count)
 {
-    std::vector<double> ticks;
     if (!(max > min)) return {min};
-    const double step = NiceWidth(max - min, std::max(1, count));
-    for (double v = std::ceil(min / step - 1e-9) * step; v <= max + 1e-9 * step; v += step)
-        ticks.push_back(std::abs(v) < 1e-9 * step ? 0 : v);
-    return ticks;
+    return StepTicks(min, max, AxisStep(max - min, std::max(1, count), kOneTwoHalfFive));
 }
 
 QString Number(double v) { return QString::number(v, 'g', 6); }

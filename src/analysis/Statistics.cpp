@@ -1,5 +1,7 @@
 #include "Statistics.h"
 
+#include "numbers/RoundSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -37,12 +39,8 @@ double Percentile(std::span<const double> sorted, double p)
 
 double NiceWidth(double span, int bins)
 {
-    if (!(span > 0) || bins < 1) return 1;
-    const double raw = span / bins;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0})
-        if (m * power >= raw) return m * power;
-    return 10 * power;
+    const double width = AxisStep(span, bins, kOneTwoHalfFive);
+    return width > 0 ? width : 1;
 }
 
 Histogram MakeHistogram(std::span<const double> values, double width, double anchor, const ClassOf& classOf)

@@ -38,7 +38,8 @@ struct Histogram {
     double end() const { return start + width * double(counts.size()); }
 };
 
-/// A width of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into about `bins` pieces.
+/// The smallest width of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at most `bins`
+/// pieces (AxisStep); 1 when there is no span.
 double NiceWidth(double span, int bins);
 
 /// The class of a reading (any numbering); with it a reading lying exactly on a bin edge is

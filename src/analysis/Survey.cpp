@@ -257,7 +257,8 @@ std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
         for (const Reading& reading : g.readings) {
             const QDate readingDay = reading.day;
             const bool newDay = runs.empty() || readingDay != day;
-            const bool restarted = newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries;
+            const bool restarted =
+                newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries;
             const bool longGap = readingDay.isValid() && lastDatedDay.isValid() &&
                                  lastDatedDay.daysTo(readingDay) > kVisitGapDays;
             if (runs.empty() || restarted || longGap) runs.emplace_back();

@@ -74,9 +74,9 @@ inline constexpr int kVisitGapDays = 7;
 /// they were measured; a later day whose first reading has a series number no greater than the
 /// last series of the day before starts a repeat survey (the instrument numbered the series from
 /// the start again), and so does a day more than kVisitGapDays after the last one measured (a
-/// return visit whose numbering goes on from the earlier one). Within a survey the latest reading of a position counts and the others are
-/// counted as replaced; equal moments keep the larger value, so that the row order never
-/// matters. Surveys come in the order of their first reading, then name, then sensor.
+/// return visit whose numbering goes on from the earlier one). Within a survey the latest reading of a
+/// position counts and the others are counted as replaced; equal moments keep the larger value, so that the
+/// row order never matters. Surveys come in the order of their first reading, then name, then sensor.
 std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table);
 
 /// Object names compare as the diagram compares them: Latin letters regardless of case.

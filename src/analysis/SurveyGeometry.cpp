@@ -1,8 +1,8 @@
 #include "SurveyGeometry.h"
 
-#include <QStringList>
+#include "numbers/RoundSteps.h"
 
-#include <cmath>
+#include <QStringList>
 
 double FromCentimetres(double cm, LengthUnit unit)
 {
@@ -57,11 +57,4 @@ QString OrientationText(const Orientation& o, int lang)
     return parts.join(QStringLiteral(", "));
 }
 
-double ScaleBarLength(double maximum)
-{
-    if (!(maximum > 0) || !std::isfinite(maximum)) return 0;
-    const double decade = std::pow(10.0, std::floor(std::log10(maximum)));
-    for (double m : {5.0, 2.0, 1.0})
-        if (m * decade <= maximum * (1 + 1e-12)) return m * decade;
-    return decade;
-}
+double ScaleBarLength(double maximum) { return RoundAtMost(maximum, kOneTwoFive); }

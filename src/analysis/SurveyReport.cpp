@@ -206,9 +206,9 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
                                                 QLocale().toString(dates.last, QLocale::ShortFormat))
                           : DatesUnknown[lang]) +
                          QStringLiteral(";  ") +
-                         StepsLine[lang]
-                             .arg(LengthText(FromCentimetres(object.stepX, mo.length)),
-                                  LengthText(FromCentimetres(object.stepY, mo.length)), UnitText(mo.length, lang));
+                         StepsLine[lang].arg(LengthText(FromCentimetres(object.stepX, mo.length)),
+                                             LengthText(FromCentimetres(object.stepY, mo.length)),
+                                             UnitText(mo.length, lang));
         } else if (rp.kind == ReportPageKind::Combined) {
             facts << thresholdsLine;
             const QString alignment =

@@ -172,9 +172,7 @@ void BMTreadUSB::messageBox(const TextPair& text)
 
 void BMTreadUSB::fillArchive(std::vector<ArchiveRecord> records)
 {
-    handOff([&] {
-        if (controls_.target && controls_.archiveFill) controls_.archiveFill(records);
-    });
+    handOff([&] { emit archiveReceived(records); });
 }
 
 void BMTreadUSB::fillSettingsTable(SettingsRows rows)

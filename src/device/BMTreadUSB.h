@@ -15,8 +15,6 @@
 class QLabel;
 class QProgressBar;
 
-/// Receives the records of an archive read on the window thread.
-using ArchiveFill = std::function<void(std::span<const ArchiveRecord> records)>;
 /// Receives rows 1..20 of a settings read on the window thread.
 using SettingsFill = std::function<void(const SettingsRows& rows)>;
 /// Gives, on the window thread, rows 1..20 for a settings write to send.
@@ -31,7 +29,6 @@ struct WorkerControls {
     QPointer<QLabel> label;
     /// What receives or gives the exchange's data; the callbacks run only while it lives.
     QPointer<QObject> target;
-    ArchiveFill archiveFill;
     SettingsFill settingsFill;
     SettingsSource settingsSource;
     /// Closing or destroying this window stops the exchange at its next pass; minimising it
@@ -58,6 +55,12 @@ public:
     QWidget* progressWindow() const { return controls_.progressWindow; }
     /// The state this exchange runs on.
     SharedState& sharedState() const { return shared_; }
+
+signals:
+    /// Window thread, as an archive read ends: the records that arrived intact, in the order
+    /// received. The worker waits in its hand-off until every receiver has returned, so the
+    /// records stay valid only for the call.
+    void archiveReceived(std::span<const ArchiveRecord> records);
 
 protected:
     void run() override;

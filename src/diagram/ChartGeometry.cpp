@@ -1,5 +1,7 @@
 #include "ChartGeometry.h"
 
+#include "numbers/RoundSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -139,24 +141,11 @@ QPointF BoxProjection::corner(int i) const
 
 std::vector<double> AxisTicks(const AxisRange& range, double length, double minSpacing)
 {
-    std::vector<double> ticks;
-    if (!(range.span() > 0) || !std::isfinite(range.span()) || length <= 0) return ticks;
+    if (length <= 0) return {};
     const double maxCount = std::max(1.0, std::floor(length / std::max(1.0, minSpacing)));
-    double step = 1;
-    for (double power = 1;; power *= 10) {
-        bool found = false;
-        for (double m : {1.0, 2.0, 5.0}) {
-            step = m * power;
-            if (range.span() / step <= maxCount) {
-                found = true;
-                break;
-            }
-        }
-        if (found || power > 1e15) break;
-    }
-    for (double t = std::ceil(range.min / step) * step; t <= range.max + 1e-9; t += step)
-        ticks.push_back(t == 0 ? 0.0 : t); // no "-0"
-    return ticks;
+    // Points and series are whole numbers, and so are the vertical axes' labels: no step below 1.
+    const double step = AxisStep(range.span(), int(std::min(maxCount, 1e6)), kOneTwoFive, 1);
+    return StepTicks(range.min, range.max, step);
 }
 
 ChartTicks TicksFor(const ChartRanges& ranges, const BoxProjection& box, double labelSpacing,
@@ -212,6 +201,51 @@ BoxPoint ToBox(const DiagramPoint& p, VerticalAxis axis, const ChartRanges& rang
             (ranges.depth.max - p.z) / ranges.depth.span()};
 }
 
+namespace {
+
+// A surface's points on a grid of its distinct x values across and z values in depth.
+struct SurfaceGrid {
+    std::vector<double> xs, zs;
+    /// The point at each grid place (z index · xs.size() + x index), or -1.
+    std::vector<int> at;
+};
+
+SurfaceGrid GridOf(const DiagramSurface& surface)
+{
+    SurfaceGrid g;
+    g.xs.reserve(surface.points.size());
+    g.zs.reserve(surface.points.size());
+    for (const DiagramPoint& p : surface.points) {
+        g.xs.push_back(p.x);
+        g.zs.push_back(p.z);
+    }
+    for (std::vector<double>* v : {&g.xs, &g.zs}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    // A later row replaces an earlier one at the same place.
+    g.at.assign(g.xs.size() * g.zs.size(), -1);
+    for (std::size_t i = 0; i < surface.points.size(); ++i) {
+        const DiagramPoint& p = surface.points[i];
+        const auto xi = std::size_t(std::lower_bound(g.xs.begin(), g.xs.end(), p.x) - g.xs.begin());
+        const auto zi = std::size_t(std::lower_bound(g.zs.begin(), g.zs.end(), p.z) - g.zs.begin());
+        g.at[zi * g.xs.size() + xi] = int(i);
+    }
+    return g;
+}
+
+// The grid lines drawn of `n`: every step-th, and always the last so that the edges stay.
+std::vector<std::size_t> DrawnLines(std::size_t n, int gridStep)
+{
+    const std::size_t step = std::size_t(std::max(1, gridStep));
+    std::vector<std::size_t> v;
+    for (std::size_t i = 0; i < n; i += step) v.push_back(i);
+    if (v.back() != n - 1) v.push_back(n - 1);
+    return v;
+}
+
+} // namespace
+
 void AppendSurfacePrimitives(const DiagramSurface& surface, int index, const ChartRanges& ranges,
                              int gridStep, std::vector<ChartPrimitive>& out)
 {
@@ -226,38 +260,10 @@ void AppendSurfacePrimitives(const DiagramSurface& surface, int index, const Cha
         if (ClipToBox(c)) out.push_back(c);
         return;
     }
-    // The grid: distinct x values across, distinct z values in depth.
-    std::vector<double> xs, zs;
-    xs.reserve(surface.points.size());
-    zs.reserve(surface.points.size());
-    for (const DiagramPoint& p : surface.points) {
-        xs.push_back(p.x);
-        zs.push_back(p.z);
-    }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(zs.begin(), zs.end());
-    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
-    const std::size_t nx = xs.size(), nz = zs.size();
-
-    // Point of each grid place, or -1; a later row replaces an earlier one at the same place.
-    std::vector<int> at(nx * nz, -1);
-    for (std::size_t i = 0; i < surface.points.size(); ++i) {
-        const DiagramPoint& p = surface.points[i];
-        const std::size_t xi = std::size_t(std::lower_bound(xs.begin(), xs.end(), p.x) - xs.begin());
-        const std::size_t zi = std::size_t(std::lower_bound(zs.begin(), zs.end(), p.z) - zs.begin());
-        at[zi * nx + xi] = int(i);
-    }
-
-    // The grid lines drawn: every step-th, and always the last so that the edges stay.
-    const std::size_t step = std::size_t(std::max(1, gridStep));
-    auto lines = [step](std::size_t n) {
-        std::vector<std::size_t> v;
-        for (std::size_t i = 0; i < n; i += step) v.push_back(i);
-        if (v.back() != n - 1) v.push_back(n - 1);
-        return v;
-    };
-    const std::vector<std::size_t> cols = lines(nx), rows = lines(nz);
+    const SurfaceGrid grid = GridOf(surface);
+    const std::size_t nx = grid.xs.size();
+    const std::vector<std::size_t> cols = DrawnLines(nx, gridStep),
+                                   rows = DrawnLines(grid.zs.size(), gridStep);
     const std::size_t nc = cols.size(), nr = rows.size();
 
     auto boxOf = [&](int point) { return ToBox(surface.points[std::size_t(point)], surface.axis, ranges); };
@@ -271,7 +277,7 @@ void AppendSurfacePrimitives(const DiagramSurface& surface, int index, const Cha
 
     // Which grid places and which edges between them a drawn cell already shows.
     std::vector<char> covered(nc * nr, 0), acrossDone(nc * nr, 0), deepDone(nc * nr, 0);
-    auto pointAt = [&](std::size_t c, std::size_t r) { return at[rows[r] * nx + cols[c]]; };
+    auto pointAt = [&](std::size_t c, std::size_t r) { return grid.at[rows[r] * nx + cols[c]]; };
     for (std::size_t r = 0; r + 1 < nr; ++r)
         for (std::size_t c = 0; c + 1 < nc; ++c) {
             const int a = pointAt(c, r), b = pointAt(c + 1, r), d = pointAt(c + 1, r + 1),

@@ -93,9 +93,9 @@ QPolygonF Face(const BoxProjection& box, std::initializer_list<int> corners)
     return poly;
 }
 
-// The surfaces, farthest pieces first.
-void DrawSurfaces(QPainter& p, const std::vector<DiagramSurface>& surfaces, const ChartRanges& ranges,
-                  const BoxProjection& box, int gridStep)
+// The pieces of the surfaces shown, cut to the box.
+std::vector<ChartPrimitive> SurfacePieces(const std::vector<DiagramSurface>& surfaces,
+                                          const ChartRanges& ranges, int gridStep)
 {
     std::vector<ChartPrimitive> pieces;
     // Room for the pieces up front: a hundred thousand of them would otherwise be copied
@@ -109,31 +109,33 @@ void DrawSurfaces(QPainter& p, const std::vector<DiagramSurface>& surfaces, cons
     for (std::size_t i = 0; i < surfaces.size(); ++i)
         if (surfaces[i].visible && surfaces[i].transparency < 100)
             AppendSurfacePrimitives(surfaces[i], int(i), ranges, gridStep, pieces);
-    const ProjectedPieces projected = ProjectInDepthOrder(pieces, box);
-    // Smoothing costs three quarters of a frame once cells are many; small cells hide its
-    // lack, so only a few large ones get it.
-    p.setRenderHint(QPainter::Antialiasing, pieces.size() <= 600);
-    // Paint by look, not by surface. Surfaces take their colours from a short sequence, so
-    // even a hundred thousand one-point surfaces share a handful of looks: pens and brushes
-    // are made once per look, set only when the look changes, and the drawing pass, which
-    // visits surfaces in depth order, reads a small table rather than one spread over
-    // megabytes. Cell edges are cosmetic lines, the rasteriser's quick path; past some tens
-    // of thousands of cells they would only darken the whole surface, and filling alone is
-    // much quicker. Lone points need neither pen nor brush: they are two plain fills.
-    struct Look {
-        QColor fill, edge;
-        QBrush brush;
-        QPen edgePen, linePen;
-    };
-    const bool outlined = pieces.size() <= 20000;
+    return pieces;
+}
+
+// Paint by look, not by surface. Surfaces take their colours from a short sequence, so even a
+// hundred thousand one-point surfaces share a handful of looks: pens and brushes are made once
+// per look, set only when the look changes, and the drawing pass, which visits surfaces in depth
+// order, reads a small table rather than one spread over megabytes.
+struct Look {
+    QColor fill, edge;
+    QBrush brush;
+    QPen edgePen, linePen;
+};
+struct SurfaceLooks {
     std::vector<Look> looks;
-    std::vector<std::uint32_t> lookOf(surfaces.size());
+    std::vector<std::uint32_t> lookOf; ///< each surface's look
+};
+
+SurfaceLooks LooksOf(const std::vector<DiagramSurface>& surfaces)
+{
+    SurfaceLooks out;
+    out.lookOf.resize(surfaces.size());
     std::unordered_map<std::uint64_t, std::uint32_t> lookIndex;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         const int alpha = 255 * (100 - std::clamp(surfaces[i].transparency, 0, 100)) / 100;
         const std::uint64_t key = std::uint64_t(surfaces[i].color.rgba()) << 8 | std::uint64_t(alpha);
-        auto [known, added] = lookIndex.try_emplace(key, std::uint32_t(looks.size()));
-        lookOf[i] = known->second;
+        auto [known, added] = lookIndex.try_emplace(key, std::uint32_t(out.looks.size()));
+        out.lookOf[i] = known->second;
         if (!added) continue;
         Look look;
         look.fill = surfaces[i].color;
@@ -144,8 +146,25 @@ void DrawSurfaces(QPainter& p, const std::vector<DiagramSurface>& surfaces, cons
         look.linePen = QPen(look.fill, 2.5, Qt::SolidLine, Qt::RoundCap);
         look.edgePen = QPen(look.edge, 0);
         look.edgePen.setCosmetic(true);
-        looks.push_back(look);
+        out.looks.push_back(look);
     }
+    return out;
+}
+
+// The surfaces, farthest pieces first.
+void DrawSurfaces(QPainter& p, const std::vector<DiagramSurface>& surfaces, const ChartRanges& ranges,
+                  const BoxProjection& box, int gridStep)
+{
+    const std::vector<ChartPrimitive> pieces = SurfacePieces(surfaces, ranges, gridStep);
+    const ProjectedPieces projected = ProjectInDepthOrder(pieces, box);
+    // Smoothing costs three quarters of a frame once cells are many; small cells hide its
+    // lack, so only a few large ones get it.
+    p.setRenderHint(QPainter::Antialiasing, pieces.size() <= 600);
+    // Cell edges are cosmetic lines, the rasteriser's quick path; past some tens of thousands
+    // of cells they would only darken the whole surface, and filling alone is much quicker.
+    // Lone points need neither pen nor brush: they are two plain fills.
+    const bool outlined = pieces.size() <= 20000;
+    const SurfaceLooks looks = LooksOf(surfaces);
     // What the painter holds; QPainter compares a pen on every set, which alone cost a
     // tenth of a large frame.
     const QPen noEdges(Qt::NoPen);
@@ -156,7 +175,7 @@ void DrawSurfaces(QPainter& p, const std::vector<DiagramSurface>& surfaces, cons
         penSet = &pen;
     };
     for (const ProjectedPiece& c : projected.pieces) {
-        const Look& look = looks[lookOf[std::size_t(c.surface)]];
+        const Look& look = looks.looks[looks.lookOf[std::size_t(c.surface)]];
         const QPointF* corners = projected.corners.data() + c.first;
         if (c.kind == PrimitiveKind::Dot) {
             // A framed square on whole pixels, the fill's quickest path.

@@ -115,23 +115,42 @@ TForm4::TForm4(const ArchiveTable& table, int lang, QWidget* parent) : QDialog(p
     setObjectName(QStringLiteral("Form4"));
     setModal(true);
     const DesignScale design(*this);
-    auto px = [&design](int size) { return design.px(size); };
 
     setWindowTitle(DiagramText::Caption[lang_]);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    createPanels(design);
+    createRows(design);
 
+    const SurfacesResult built = buildSurfaces(table, lang_);
+    if (built.error) {
+        buildError_ = built.error;
+        return;
+    }
+    showSurfaces(built.surfaces, design);
+
+    FormCreate();
+    placeWindow(design);
+    // The chart has its design width where the window has room; a smaller window takes the
+    // width from the rows first, down to their minimum.
+    const int across = width() - Splitter1->handleWidth();
+    const int rows = std::max(GroupBox1->minimumWidth(), across - design.px(kChartWidth));
+    Splitter1->setSizes({std::max(1, across - rows), rows});
+}
+
+void TForm4::createPanels(const DesignScale& design)
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     TeeCommander1 = new QWidget(this);
     TeeCommander1->setObjectName(QStringLiteral("TeeCommander1"));
-    TeeCommander1->setFixedHeight(px(kToolbarHeight));
+    TeeCommander1->setFixedHeight(design.px(kToolbarHeight));
     layout->addWidget(TeeCommander1);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(px(kSplitterWidth));
+    Splitter1->setHandleWidth(design.px(kSplitterWidth));
     Splitter1->setChildrenCollapsible(false);
     layout->addWidget(Splitter1, 1);
 
@@ -142,8 +161,8 @@ TForm4::TForm4(const ArchiveTable& table, int lang, QWidget* parent) : QDialog(p
 
     GroupBox1 = new QGroupBox(DiagramText::GroupBox1[lang_], Splitter1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setMinimumWidth(px(kGroupMinWidth));
-    GroupBox1->setMinimumHeight(px(RowTop(kRows - 1) + 32));
+    GroupBox1->setMinimumWidth(design.px(kGroupMinWidth));
+    GroupBox1->setMinimumHeight(design.px(RowTop(kRows - 1) + 32));
     Splitter1->addWidget(GroupBox1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
@@ -156,12 +175,15 @@ TForm4::TForm4(const ArchiveTable& table, int lang, QWidget* parent) : QDialog(p
     ColorDialog1 = new QColorDialog(Qt::black, this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+}
 
+void TForm4::createRows(const DesignScale& design)
+{
     // Headings over the row columns.
     auto heading = [&](QLabel*& label, const char* name, const TextPair& text, int x) {
         label = new QLabel(text[lang_], GroupBox1);
         label->setObjectName(QLatin1String(name));
-        label->move(px(x), px(18));
+        label->move(design.px(x), design.px(18));
         label->adjustSize();
     };
     heading(Label1, "Label1", DiagramText::Label1, 10);
@@ -170,24 +192,22 @@ TForm4::TForm4(const ArchiveTable& table, int lang, QWidget* parent) : QDialog(p
     heading(Label3, "Label3", DiagramText::Label3, 330);
     heading(Label5, "Label5", DiagramText::Label5, 423);
     for (int k = 0; k < kRows; ++k) createRow(k, design);
+}
 
-    const SurfacesResult built = buildSurfaces(table, lang_);
-    if (built.error) {
-        buildError_ = built.error;
-        return;
-    }
-    Chart1->setSurfaces(built.surfaces);
-    for (int k = 0; k < kRows && k < int(built.surfaces.size()); ++k) setUpRow(k);
+void TForm4::showSurfaces(const std::vector<DiagramSurface>& surfaces, const DesignScale& design)
+{
+    Chart1->setSurfaces(surfaces);
+    const int shown = std::min(kRows, int(surfaces.size()));
+    for (int k = 0; k < shown; ++k) setUpRow(k);
     // An object name of ten characters is wider than its design column in some fonts: the
     // sensor column then moves right instead of cutting the names.
-    int names = px(423 - 330 - 4);
-    for (int k = 0; k < kRows && k < int(built.surfaces.size()); ++k)
-        names = std::max(names, OB[k]->sizeHint().width());
+    int names = design.px(423 - 330 - 4);
+    for (int k = 0; k < shown; ++k) names = std::max(names, OB[k]->sizeHint().width());
     for (int k = 0; k < kRows; ++k) {
         OB[k]->resize(names, OB[k]->height());
-        D[k]->move(px(330) + names + px(4), D[k]->y());
+        D[k]->move(design.px(330) + names + design.px(4), D[k]->y());
     }
-    Label5->move(px(330) + names + px(4), Label5->y());
+    Label5->move(design.px(330) + names + design.px(4), Label5->y());
     GroupBox1->setMinimumWidth(std::max(GroupBox1->minimumWidth(), D[0]->x() + D[0]->width()));
     Chart1->setTitles({DiagramText::AxisLeft[lang_], DiagramText::AxisRight[lang_],
                        DiagramText::AxisBottom[lang_], DiagramText::AxisDepth[lang_]});
@@ -198,14 +218,6 @@ TForm4::TForm4(const ArchiveTable& table, int lang, QWidget* parent) : QDialog(p
     view.elevation = 352;
     view.zoom = 70;
     Chart1->setView(view);
-
-    FormCreate();
-    placeWindow(design);
-    // The chart has its design width where the window has room; a smaller window takes the
-    // width from the rows first, down to their minimum.
-    const int across = width() - Splitter1->handleWidth();
-    const int rows = std::max(GroupBox1->minimumWidth(), across - px(kChartWidth));
-    Splitter1->setSizes({std::max(1, across - rows), rows});
 }
 
 void TForm4::FormCreate()

@@ -78,6 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts: toolbar, splitter, chart, row box and status bar; the headings and
+    // the rows; the surfaces in the chart and their rows.
+    void createPanels(const DesignScale& design);
+    void createRows(const DesignScale& design);
+    void showSurfaces(const std::vector<DiagramSurface>& surfaces, const DesignScale& design);
     void FormCreate();
     void createRow(int k, const DesignScale& design);
     void setUpRow(int k);

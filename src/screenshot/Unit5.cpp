@@ -102,6 +102,17 @@ TForm5::TForm5(SharedState& state, QWidget* parent)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setGeometry(scale.rect(222, 286, 190, 22));
 
+    createColourChoice(scale);
+    createFileDialogAndTimer();
+
+    // The activity signals from the worker's side, so the state is read again when it arrives.
+    connect(&state_.activity, &ExchangeActivity::runningChanged, this, &TForm5::updateButton,
+            Qt::QueuedConnection);
+    updateButton();
+}
+
+void TForm5::createColourChoice(const DesignScale& scale)
+{
     ColorBox1 = new ColorBox(this);
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(scale.rect(11, 316, 110, 26));
@@ -121,7 +132,10 @@ TForm5::TForm5(SharedState& state, QWidget* parent)
     Label2->setGeometry(scale.rect(338, 316, 80, 26));
     Label2->setBuddy(ColorBox2);
     ColorBox2->setAccessibleName(Label2->text());
+}
 
+void TForm5::createFileDialogAndTimer()
+{
     OpenPictureDialog1 = new QFileDialog(this, QString(), QString(), QString::fromLatin1(kPictureFilter));
     OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
     OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
@@ -132,11 +146,6 @@ TForm5::TForm5(SharedState& state, QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kPollMs);
     connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
-
-    // The activity signals from the worker's side, so the state is read again when it arrives.
-    connect(&state_.activity, &ExchangeActivity::runningChanged, this, &TForm5::updateButton,
-            Qt::QueuedConnection);
-    updateButton();
 }
 
 void TForm5::CheckBox1Click(bool checked)

@@ -5,6 +5,7 @@
 #include <QImage>
 
 class ColorBox;
+class DesignScale;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -62,6 +63,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The constructor's parts: the two colour boxes with their labels; the save dialog and the
+    // poll timer.
+    void createColourChoice(const DesignScale& scale);
+    void createFileDialogAndTimer();
     void updateButton();
 
     SharedState& state_;

@@ -40,6 +40,12 @@ constexpr int kTableRows = kSettingsObjects + 1;
 
 bool IsFixed(int row, int column) { return row < 1 || column < 1; }
 
+// A row as high as the design's, or as the font needs.
+int RowHeight(const DesignScale& design)
+{
+    return std::max(design.px(kRowHeight), QFontMetrics(design.font()).height() + 4);
+}
+
 // The in-place editor of the table: a plain line edit whose keys and text changes go to the
 // window's checks before the usual editing sees them.
 class CellDelegate final : public QStyledItemDelegate {
@@ -77,17 +83,41 @@ private:
 
 } // namespace
 
+// What the table's size came to: the row height, the columns' total width, the frame around
+// them and the lines the headings take.
+struct TForm3::GridMetrics {
+    int rowHeight = 0;
+    int width = 0;
+    int frame = 0;
+    int headingLines = 1;
+};
+
 TForm3::TForm3(SharedState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       state_(state)
 {
     setObjectName(QStringLiteral("Form3"));
-    const int lang = state_.Lang.load();
     DesignScale design(*this);
     setFont(design.font());
     setWindowTitle(state_.tr(SettingsText::Caption));
 
+    createGrid(design);
+    const GridMetrics grid = fitColumns(design);
+    fillCells();
+    createControls(design, grid.rowHeight);
+
+    // "Load into the device" waits while any exchange runs, this window's read included. The
+    // activity signals from the worker's side, so the state is read again when it arrives.
+    connect(&state_.activity, &ExchangeActivity::runningChanged, this, &TForm3::updateLoadButton,
+            Qt::QueuedConnection);
+    updateLoadButton();
+
+    placeOnScreen(design, grid);
+}
+
+void TForm3::createGrid(const DesignScale& design)
+{
     StringGrid1 = new QTableWidget(kTableRows, kSettingsColumns, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setAccessibleName(state_.tr(SettingsText::Caption));
@@ -106,17 +136,24 @@ TForm3::TForm3(SharedState& state, QWidget* parent)
     StringGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     StringGrid1->setTabKeyNavigation(true);
 
-    const int rowHeight = std::max(design.px(kRowHeight), QFontMetrics(design.font()).height() + 4);
+    const int rowHeight = RowHeight(design);
     QHeaderView* rows = StringGrid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(rowHeight);
     rows->setDefaultSectionSize(rowHeight);
+}
+
+TForm3::GridMetrics TForm3::fitColumns(const DesignScale& design)
+{
+    const int lang = state_.Lang.load();
+    GridMetrics grid;
+    grid.rowHeight = RowHeight(design);
+    grid.frame = 2 * StringGrid1->frameWidth();
     // The headings on one line where the screen has room for them; otherwise wrapped onto two
     // lines, so that the columns narrow rather than the table running off the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int frame = 2 * StringGrid1->frameWidth();
     const int room =
-        screen ? screen->availableGeometry().width() - 2 * design.px(kMargin) - frame - 8 : 1 << 20;
+        screen ? screen->availableGeometry().width() - 2 * design.px(kMargin) - grid.frame - 8 : 1 << 20;
     const SettingsColumns columns =
         FitSettingsColumns([&](int c) { return SettingsHeaderText(c, lang); },
                            [&](const QString& text) { return design.textWidth(text); },
@@ -126,16 +163,22 @@ TForm3::TForm3(SharedState& state, QWidget* parent)
                                                StringGrid1->horizontalHeader()->minimumSectionSize());
                            },
                            room);
-    int gridWidth = 0;
     for (int c = 0; c < kSettingsColumns; ++c) {
         StringGrid1->setColumnWidth(c, columns.widths[std::size_t(c)]);
-        gridWidth += columns.widths[std::size_t(c)];
+        grid.width += columns.widths[std::size_t(c)];
     }
+    grid.headingLines = columns.lines;
     if (columns.lines > 1) {
         StringGrid1->setWordWrap(true);
-        StringGrid1->setRowHeight(0, rowHeight +
+        StringGrid1->setRowHeight(0, grid.rowHeight +
                                          (columns.lines - 1) * QFontMetrics(design.font()).lineSpacing());
     }
+    return grid;
+}
+
+void TForm3::fillCells()
+{
+    const int lang = state_.Lang.load();
     // The headings are the table's own column headers too, which is what a screen reader names
     // a cell by; the view's header stays hidden because row 0 draws them.
     QStringList headings, numbers;
@@ -164,7 +207,10 @@ TForm3::TForm3(SharedState& state, QWidget* parent)
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 1 && column >= 1) StringGrid1SelectCell(column, row);
     });
+}
 
+void TForm3::createControls(const DesignScale& design, int rowHeight)
+{
     Button1 = new QPushButton(state_.tr(SettingsText::Button1), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
@@ -203,20 +249,19 @@ TForm3::TForm3(SharedState& state, QWidget* parent)
     layout->addLayout(controls);
     layout->addWidget(Label1);
     CGauge1->show();
+}
 
-    // "Load into the device" waits while any exchange runs, this window's read included. The
-    // activity signals from the worker's side, so the state is read again when it arrives.
-    connect(&state_.activity, &ExchangeActivity::runningChanged, this, &TForm3::updateLoadButton,
-            Qt::QueuedConnection);
-    updateLoadButton();
-
+void TForm3::placeOnScreen(const DesignScale& design, const GridMetrics& grid)
+{
     // The design size, or more where the columns had to widen, so that the whole table shows
     // without scrolling; on a screen too small for that, the screen's size and scroll bars.
-    StringGrid1->setMinimumSize(std::max(gridWidth, StringGrid1->horizontalHeader()->length()) + frame,
-                                std::max(kTableRows * rowHeight, rows->length()) + frame);
-    QSize size = minimumSizeHint().expandedTo(
-        QSize(columns.lines > 1 ? gridWidth + frame + 2 * design.px(kMargin) : design.px(kClientWidth),
-              design.px(kClientHeight)));
+    StringGrid1->setMinimumSize(
+        std::max(grid.width, StringGrid1->horizontalHeader()->length()) + grid.frame,
+        std::max(kTableRows * grid.rowHeight, StringGrid1->verticalHeader()->length()) + grid.frame);
+    QSize size = minimumSizeHint().expandedTo(QSize(
+        grid.headingLines > 1 ? grid.width + grid.frame + 2 * design.px(kMargin) : design.px(kClientWidth),
+        design.px(kClientHeight)));
+    const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize fits =
         FittedGeometry(size, {}, screen ? screen->availableGeometry() : QRect(QPoint(), size)).size();
     if (size.width() > fits.width() || size.height() > fits.height()) {

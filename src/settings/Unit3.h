@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class DesignScale;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct GridMetrics;
+    // The constructor's parts: the table and its cells, the columns fitted to the headings and
+    // the screen, the controls below, and the window's size and place.
+    void createGrid(const DesignScale& design);
+    GridMetrics fitColumns(const DesignScale& design);
+    void fillCells();
+    void createControls(const DesignScale& design, int rowHeight);
+    void placeOnScreen(const DesignScale& design, const GridMetrics& grid);
+
     void updateLoadButton();
     /// Enter: one row down in the same column, from the last row back to the first.
     void moveDown();

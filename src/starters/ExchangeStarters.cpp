@@ -70,15 +70,14 @@ bool ArchiveReadWindowClosed() { return ClosedArchiveReadWindow() != nullptr; }
 
 void SetLinkFactory(LinkFactory factory) { Factory() = std::move(factory); }
 
-bool StartArchiveRead(SharedState& state, QWidget* owner, QObject* target, ArchiveFill fill)
+TForm2* StartArchiveRead(SharedState& state, QWidget* owner, QObject* target, ArchiveFill fill)
 {
     if (state.activity.isRunning()) {
         // Closing the progress window ends only its modal display; the read goes on. Showing
         // it again gives the user back its Cancel.
         TForm2* form = ClosedArchiveReadWindow();
-        if (!form) return false;
-        form->exec();
-        return true;
+        if (form) form->open();
+        return form;
     }
     auto* form = new TForm2(state, owner);
     WorkerControls controls;
@@ -86,13 +85,23 @@ bool StartArchiveRead(SharedState& state, QWidget* owner, QObject* target, Archi
     controls.progressWindow = form;
     controls.label = form->Label1;
     controls.target = target;
-    controls.archiveFill = std::move(fill);
-    if (!StartWorker(state, Operation::ReadArchive, std::move(controls))) return false;
-    form->exec();
-    return true;
+    BMTreadUSB* worker = StartWorker(state, Operation::ReadArchive, std::move(controls));
+    if (!worker) {
+        delete form;
+        return nullptr;
+    }
+    // The fill goes to `target` and dies with it.
+    if (target && fill)
+        QObject::connect(worker, &BMTreadUSB::archiveReceived, target,
+                         [fill = std::move(fill)](std::span<const ArchiveRecord> records) { fill(records); });
+    // No event loop of its own: the program's loop runs the read's hand-offs, and this
+    // returns at once, the window modal over its owner's until the read or the user closes it.
+    form->open();
+    return form;
 }
 
-bool StartArchiveRead(SharedState& state, QWidget* owner, ArchiveModel* model, std::function<void()> filled)
+TForm2* StartArchiveRead(SharedState& state, QWidget* owner, ArchiveModel* model,
+                         std::function<void()> filled)
 {
     // RecordCount stays the count the header announced, also when fewer records arrived.
     return StartArchiveRead(

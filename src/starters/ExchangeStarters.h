@@ -6,12 +6,17 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class ArchiveModel;
 class QLabel;
 class QProgressBar;
 class QTableWidget;
 class QWidget;
+class TForm2;
+
+/// Receives the records of an archive read on the window thread.
+using ArchiveFill = std::function<void(std::span<const ArchiveRecord> records)>;
 
 /// Makes the link each new exchange talks through (the USB library by default).
 using LinkFactory = std::function<std::unique_ptr<Link>()>;
@@ -25,14 +30,17 @@ std::unique_ptr<Link> MakeExchangeLink();
 // called.
 
 /// Read the archive into `model`: creates a TForm2 owned by `owner`, starts the worker and
-/// shows the TForm2 modally; returns when it closes. While an archive read runs with its
-/// TForm2 closed by the user, shows that TForm2 again instead (no second exchange). False if
-/// another exchange was running.
+/// opens the TForm2, modal over `owner`'s window; returns at once with it. The records fill
+/// `model` as the read ends, and the read closes its TForm2 then (QDialog::finished tells when
+/// it is gone, also when the user closes it). While an archive read runs with its TForm2
+/// closed by the user, opens that TForm2 again instead (no second exchange). Null if another
+/// exchange was running.
 /// `filled`, when given, is called after a read that brought records has filled `model`.
-bool StartArchiveRead(SharedState& state, QWidget* owner, ArchiveModel* model,
-                      std::function<void()> filled = {});
-/// The same with any receiver of the records.
-bool StartArchiveRead(SharedState& state, QWidget* owner, QObject* target, ArchiveFill fill);
+TForm2* StartArchiveRead(SharedState& state, QWidget* owner, ArchiveModel* model,
+                         std::function<void()> filled = {});
+/// The same with any receiver of the records: `fill` runs on the window thread while `target`
+/// lives.
+TForm2* StartArchiveRead(SharedState& state, QWidget* owner, QObject* target, ArchiveFill fill);
 /// True while an archive read runs whose progress window the user has closed: starting a
 /// read then shows that window again.
 bool ArchiveReadWindowClosed();

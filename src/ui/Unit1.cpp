@@ -3,6 +3,7 @@
 #include "analysis/AnalysisWindow.h"
 #include "app/CommandLine.h"
 #include "app/SharedState.h"
+#include "device/Unit2.h"
 #include "diagram/Unit4.h"
 #include "screenshot/Unit5.h"
 #include "session/RecentProjects.h"
@@ -85,6 +86,20 @@ public:
         return across ? QSize(length(), thickness) : QSize(thickness, length());
     }
 };
+
+// The pictures are seen only inside the opened menus: drawn when a menu first opens, not
+// before the window's first paint.
+using Picture = QIcon (*)();
+void PicturesOnFirstShow(QMenu* menu, std::initializer_list<std::pair<QAction*, Picture>> items)
+{
+    std::vector<std::pair<QAction*, Picture>> pending(items);
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu,
+        [pending] {
+            for (const auto& [action, picture] : pending) action->setIcon(picture());
+        },
+        Qt::SingleShotConnection);
+}
 
 } // namespace
 
@@ -241,33 +256,54 @@ void TForm1::createGrid()
     if (corner_) corner_->installEventFilter(this);
 }
 
+QAction* TForm1::menuItem(QMenu* menu, const char* name, void (TForm1::*handler)())
+{
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QLatin1String(name));
+    a->setIconVisibleInMenu(true);
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+}
+
 void TForm1::createMenu()
 {
-    const auto item = [this](QMenu* menu, const char* name, void (TForm1::*handler)()) {
-        QAction* a = menu->addAction(QString());
-        a->setObjectName(QLatin1String(name));
-        a->setIconVisibleInMenu(true);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    // The pictures are seen only inside the opened menus: drawn when a menu first opens,
-    // not before the window's first paint.
-    using Picture = QIcon (*)();
-    const auto picturesOnFirstShow = [](QMenu* menu,
-                                        std::initializer_list<std::pair<QAction*, Picture>> items) {
-        std::vector<std::pair<QAction*, Picture>> pending(items);
-        connect(
-            menu, &QMenu::aboutToShow, menu,
-            [pending] {
-                for (const auto& [action, picture] : pending) action->setIcon(picture());
-            },
-            Qt::SingleShotConnection);
-    };
+    createFileMenu();
+    Edit1 = menuBar()->addMenu(QString());
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Copy1 = menuItem(Edit1, "Copy1", &TForm1::Copy1Click);
+    Copy2 = menuItem(Edit1, "Copy2", &TForm1::Copy2Click);
+    Copy3 = menuItem(Edit1, "Copy3", &TForm1::Copy3Click);
+    PicturesOnFirstShow(
+        Edit1, {{Copy1, MenuIcons::WholeTable}, {Copy2, MenuIcons::Block}, {Copy3, MenuIcons::Device}});
+
+    // The survey analysis: an item of the menu bar itself, between Edit and Language.
+    Analysis1 = menuBar()->addAction(QString());
+    Analysis1->setObjectName(QStringLiteral("Analysis1"));
+    connect(Analysis1, &QAction::triggered, this, &TForm1::Analysis1Click);
+
+    Language1 = menuBar()->addMenu(MainText::Language1);
+    Language1->setObjectName(QStringLiteral("Language1"));
+    Lang0 = menuItem(Language1, "Lang0", &TForm1::Lang0Click);
+    Lang0->setText(MainText::Lang0);
+    Lang0->setCheckable(true);
+    Lang1 = menuItem(Language1, "Lang1", &TForm1::Lang1Click);
+    Lang1->setText(MainText::Lang1);
+    Lang1->setCheckable(true);
+
+    Help1 = menuBar()->addMenu(QString());
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Contents1 = menuItem(Help1, "Contents1", &TForm1::Contents1Click);
+    About1 = menuItem(Help1, "About1", &TForm1::About1Click);
+    PicturesOnFirstShow(Help1, {{Contents1, MenuIcons::Help}, {About1, MenuIcons::Info}});
+}
+
+void TForm1::createFileMenu()
+{
     File1 = menuBar()->addMenu(QString());
     File1->setObjectName(QStringLiteral("File1"));
-    Save1 = item(File1, "Save1", &TForm1::Save1Click);
-    N1 = item(File1, "N1", &TForm1::N1Click);
-    N2 = item(File1, "N2", &TForm1::Action1Execute);
+    Save1 = menuItem(File1, "Save1", &TForm1::Save1Click);
+    N1 = menuItem(File1, "N1", &TForm1::N1Click);
+    N2 = menuItem(File1, "N2", &TForm1::Action1Execute);
     // The recent projects and the read history, filled whenever they open.
     const auto open = [this](const QString& fileName) {
         projects_.setProposedName(fileName);
@@ -285,42 +321,14 @@ void TForm1::createMenu()
         });
     });
     File1->addSeparator()->setObjectName(QStringLiteral("N9"));
-    Print1 = item(File1, "Print1", &TForm1::Print1Click);
+    Print1 = menuItem(File1, "Print1", &TForm1::Print1Click);
     File1->addSeparator()->setObjectName(QStringLiteral("N8"));
-    Exit1 = item(File1, "Exit1", &TForm1::Exit1Click);
-    picturesOnFirstShow(File1, {{Save1, MenuIcons::Sheet},
+    Exit1 = menuItem(File1, "Exit1", &TForm1::Exit1Click);
+    PicturesOnFirstShow(File1, {{Save1, MenuIcons::Sheet},
                                 {N1, MenuIcons::Disk},
                                 {N2, MenuIcons::Folder},
                                 {Print1, MenuIcons::Printer},
                                 {Exit1, MenuIcons::Exit}});
-
-    Edit1 = menuBar()->addMenu(QString());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Copy1 = item(Edit1, "Copy1", &TForm1::Copy1Click);
-    Copy2 = item(Edit1, "Copy2", &TForm1::Copy2Click);
-    Copy3 = item(Edit1, "Copy3", &TForm1::Copy3Click);
-    picturesOnFirstShow(
-        Edit1, {{Copy1, MenuIcons::WholeTable}, {Copy2, MenuIcons::Block}, {Copy3, MenuIcons::Device}});
-
-    // The survey analysis: an item of the menu bar itself, between Edit and Language.
-    Analysis1 = menuBar()->addAction(QString());
-    Analysis1->setObjectName(QStringLiteral("Analysis1"));
-    connect(Analysis1, &QAction::triggered, this, &TForm1::Analysis1Click);
-
-    Language1 = menuBar()->addMenu(MainText::Language1);
-    Language1->setObjectName(QStringLiteral("Language1"));
-    Lang0 = item(Language1, "Lang0", &TForm1::Lang0Click);
-    Lang0->setText(MainText::Lang0);
-    Lang0->setCheckable(true);
-    Lang1 = item(Language1, "Lang1", &TForm1::Lang1Click);
-    Lang1->setText(MainText::Lang1);
-    Lang1->setCheckable(true);
-
-    Help1 = menuBar()->addMenu(QString());
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Contents1 = item(Help1, "Contents1", &TForm1::Contents1Click);
-    About1 = item(Help1, "About1", &TForm1::About1Click);
-    picturesOnFirstShow(Help1, {{Contents1, MenuIcons::Help}, {About1, MenuIcons::Info}});
 }
 
 void TForm1::applyTexts()
@@ -436,9 +444,14 @@ void TForm1::Button1Click()
 {
     // While the progress window shows, this button waits like the others. The starter refuses
     // by itself while another exchange runs, and shows the progress window again when the
-    // user had closed it during a read.
+    // user had closed it during a read. It returns at once; the table fills as the read ends.
     Button1->setEnabled(false);
-    StartArchiveRead(state_, this, model_, [this] { keepRead(); });
+    if (TForm2* progress = StartArchiveRead(state_, this, model_, [this] { keepRead(); })) {
+        // Closed by the user, the window leaves this button as the way back to the read's
+        // Cancel. Queued: the read closes it in a hand-off that is over only after the signal.
+        connect(progress, &QDialog::finished, this, &TForm1::updateExchangeButtons,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
     updateExchangeButtons();
 }
 

@@ -90,6 +90,9 @@ private:
     void createButtons();
     void createGrid();
     void createMenu();
+    void createFileMenu();
+    /// A new item of `menu` named `name` whose choice runs `handler`; its text comes later.
+    QAction* menuItem(QMenu* menu, const char* name, void (TForm1::*handler)());
     void createStatusBar();
     void createHelpKey();
     void connectExchangeButtons();

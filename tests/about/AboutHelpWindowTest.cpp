@@ -1,8 +1,9 @@
 // The About window and the help window as the user reaches them from the main window.
-#include "../ui/ModalAnswers.h"
 #include "app/SharedState.h"
 #include "screenshot/Unit5.h"
 #include "settings/Unit3.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswers.h"
 #include "texts/Texts.h"
 #include "ui/About.h"
 #include "ui/AboutLabels.h"
@@ -38,12 +39,7 @@ public slots:
 
 class Windows : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        main = std::make_unique<TForm1>(shared);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    }
+    void SetUp() override { main = ShowMainWindow(shared); }
     void TearDown() override { main.reset(); }
     void setLanguage(int lang) { main->findChild<QAction*>(lang == 0 ? "Lang0" : "Lang1")->trigger(); }
 

@@ -6,8 +6,9 @@
 #include "app/SharedState.h"
 #include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
+#include "support/ModalAnswers.h"
+#include "support/RussianLocale.h"
 #include "support/WaitForSaves.h"
-#include "ui/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,34 +40,15 @@
 
 namespace {
 
-// Bridge: potentials -100·series − 10·point on 3 series × 4 points; resistivities 20·series +
-// point on the same grid without series 3 point 4; a wall with potentials only.
-ArchiveTable BridgeTable(int lang = 0)
-{
-    std::vector<FixtureRow> rows = LatestFirst(
-        "Мост", 1, 3, 4, [](int s, int p) { return QString::number(20 * s + p) + QStringLiteral(".0"); });
-    rows.erase(rows.begin()); // series 3 point 4 was not measured
-    rows.front().length = 4;  // ordinal 3 + 2·4 = 11: the block holds the 11 rows
-    const auto pot =
-        LatestFirst("Мост", 0, 3, 4, [](int s, int p) { return QString::number(-100 * s - 10 * p); });
-    const auto wall =
-        LatestFirst("Стена", 0, 2, 2, [](int s, int p) { return QString::number(-400 + s + p); });
-    rows.insert(rows.end(), pot.begin(), pot.end());
-    rows.insert(rows.end(), wall.begin(), wall.end());
-    for (auto& r : rows) r.lang = lang;
-    return FixtureTable(rows);
-}
-
 class AnalysisWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // decimal comma
         SessionMemory::clear(); // every run starts from the same defaults
     }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    int lang = 0; // of the windows a test opens
+    RussianLocale locale; // decimal comma
+    int lang = 0;         // of the windows a test opens
 
     std::unique_ptr<::AnalysisWindow> Open(const ArchiveTable& table)
     {

@@ -6,7 +6,8 @@
 #include "app/SharedState.h"
 #include "exchange/project/ProjectFile.h"
 #include "session/SessionMemory.h"
-#include "ui/ModalAnswers.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalAnswers.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         SessionMemory::clear(); // every run starts from the same defaults
-        form_ = std::make_unique<TForm1>(shared);
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = ShowMainWindow(shared);
     }
 
     void ClickAnalysis()

@@ -6,6 +6,7 @@
 #include "SurveyFixture.h"
 #include "app/SharedState.h"
 #include "session/SessionMemory.h"
+#include "support/Files.h"
 #include "support/MessageBoxWatch.h"
 #include "support/TestPaths.h"
 #include "support/WaitForSaves.h"
@@ -21,18 +22,6 @@
 #include <QTest>
 
 namespace {
-
-ArchiveTable BridgeTable()
-{
-    std::vector<FixtureRow> rows = LatestFirst(
-        "Мост", 1, 3, 4, [](int s, int p) { return QString::number(20 * s + p) + QStringLiteral(".0"); });
-    rows.erase(rows.begin());
-    rows.front().length = 4;
-    const auto pot =
-        LatestFirst("Мост", 0, 3, 4, [](int s, int p) { return QString::number(-100 * s - 10 * p); });
-    rows.insert(rows.end(), pot.begin(), pot.end());
-    return FixtureTable(rows);
-}
 
 /// Closes any modal dialog that is not a message box, counting it: none may come up.
 class OtherDialogWatch {
@@ -95,7 +84,7 @@ void ExpectModuleBox(const SeenBox& box, const LanguageCase& c)
 
 TEST_F(PrintModuleMissing, PreviewsShowTheBoxInsteadOfADialog)
 {
-    const ArchiveTable table = BridgeTable();
+    const ArchiveTable table = BridgeTable(0, false);
     for (const LanguageCase& c : kLanguages) {
         SCOPED_TRACE(c.caption);
         shared_.Lang = c.lang;
@@ -121,7 +110,7 @@ TEST_F(PrintModuleMissing, PreviewsShowTheBoxInsteadOfADialog)
 
 TEST_F(PrintModuleMissing, SvgMapIsRefusedWithTheBoxAndPngStillWorks)
 {
-    const ArchiveTable table = BridgeTable();
+    const ArchiveTable table = BridgeTable(0, false);
     const QString svg = dir_.filePath(QStringLiteral("map.svg"));
     for (const LanguageCase& c : kLanguages) {
         SCOPED_TRACE(c.caption);
@@ -151,10 +140,7 @@ TEST(PrintModuleLoad, OnlyAModuleWithTheEntryLoads)
 {
     QTemporaryDir dir;
     const QString notAModule = dir.filePath(QStringLiteral("liblm11print.so"));
-    QFile file(notAModule);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a shared object");
-    file.close();
+    WriteFile(notAModule, "not a shared object");
     QString error;
     EXPECT_EQ(LoadPrintModule({dir.filePath(QStringLiteral("missing.so"))}, error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("liblm11print.so not found"))) << error.toStdString();

@@ -37,23 +37,20 @@ std::vector<SurveyShape> Shapes(const ArchiveTable& table)
 constexpr auto P = SensorKind::Potential;
 constexpr auto R = SensorKind::Resistance;
 
-// A bridge with potential (3 series of 4) and resistivity (2 series) on one grid, then a pier
-// with a series broken off after 2 of 3 points and one measured again on the same day.
-const char kSurvey[] = "object 1 name=\"Мост\" series=4\n"
-                       "object 2 name=\"Опора\" series=3\n"
-                       "field f hotspot=(2,2,2,-300)\n"
-                       "start 2014-05-17 09:00:00\n"
-                       "series object=1 sensor=potential count=3 field=f\n"
-                       "series object=1 sensor=resistance count=2 field=f\n"
-                       "series object=2 sensor=potential count=2 field=f\n"
-                       "series object=2 sensor=potential points=2 field=f\n"
-                       "series object=2 sensor=potential number=1 field=f row=1\n";
+// The bridge and the pier of one day, the pier's series 1 measured again that day.
+std::string Survey()
+{
+    std::string text = "start 2014-05-17 09:00:00\n";
+    text += kBridgeAndPier;
+    text += "series object=2 sensor=potential number=1 field=f row=1\n";
+    return text;
+}
 
 class SimulatedSurveys : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SimulatedSurveys, EveryOrderAndNumberingGivesTheSameSurveys)
 {
-    const ArchiveTable table = SimulatedTable(std::string(GetParam()) + "\n" + kSurvey);
+    const ArchiveTable table = SimulatedTable(std::string(GetParam()) + "\n" + Survey());
     ASSERT_EQ(table.rowCount(), 1 + 12 + 8 + 6 + 2 + 3);
     const QDate day(2014, 5, 17);
     // Whatever the diagram makes of the order, the analysis sees one survey per object and

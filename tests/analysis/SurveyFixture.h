@@ -63,3 +63,24 @@ std::vector<FixtureRow> LatestFirst(const QString& name, int sensor, int series,
         }
     return rows;
 }
+
+/// A bridge: potentials −100·series − 10·point on 3 series × 4 points, resistivities 20·series +
+/// point on the same grid without series 3 point 4; with `wall`, a wall with potentials only.
+/// `lang` is the language the sensor texts were filled in.
+inline ArchiveTable BridgeTable(int lang = 0, bool wall = true)
+{
+    std::vector<FixtureRow> rows = LatestFirst(
+        "Мост", 1, 3, 4, [](int s, int p) { return QString::number(20 * s + p) + QStringLiteral(".0"); });
+    rows.erase(rows.begin()); // series 3 point 4 was not measured
+    rows.front().length = 4;  // ordinal 3 + 2·4 = 11: the block holds the 11 rows
+    const auto pot =
+        LatestFirst("Мост", 0, 3, 4, [](int s, int p) { return QString::number(-100 * s - 10 * p); });
+    rows.insert(rows.end(), pot.begin(), pot.end());
+    if (wall) {
+        const auto walls =
+            LatestFirst("Стена", 0, 2, 2, [](int s, int p) { return QString::number(-400 + s + p); });
+        rows.insert(rows.end(), walls.begin(), walls.end());
+    }
+    for (auto& r : rows) r.lang = lang;
+    return FixtureTable(rows);
+}

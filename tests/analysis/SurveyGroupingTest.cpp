@@ -199,7 +199,8 @@ TEST(GroupSurveys, ADayMoreThanAWeekAfterTheLastStartsANewVisitWhateverItsNumber
         EXPECT_EQ(points, 12u);
         if (c.surveys == 2) {
             EXPECT_EQ(surveys[0].first.date(), QDate(2024, 7, 1));
-            EXPECT_EQ(surveys[1].first.date(), QDate::fromString(QString::fromLatin1(c.secondDay), "dd.MM.yyyy"));
+            EXPECT_EQ(surveys[1].first.date(),
+                      QDate::fromString(QString::fromLatin1(c.secondDay), "dd.MM.yyyy"));
             EXPECT_EQ(surveys[1].firstSeries, 3);
         }
     }
@@ -384,7 +385,8 @@ TEST(Positions, MapCsvBreakOutTableAndSketchPlaceEveryPositionAlike)
     int second = 0;
     for (int series = 3; series <= 4; ++series)
         for (int point = 2; point <= 4; ++point, ++second)
-            rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -500 - second, QStringLiteral("05.05.2024"),
+            rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -500 - second,
+                                   QStringLiteral("05.05.2024"),
                                    QTime(9, 0, second).toString(QStringLiteral("hh:mm:ss"))));
     const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
     ASSERT_EQ(s.size(), 1u);
@@ -393,23 +395,27 @@ TEST(Positions, MapCsvBreakOutTableAndSketchPlaceEveryPositionAlike)
     const struct {
         int series, point;
         double x, y;
-    } expected[] = {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60}, {4, 2, 20, 90}, {4, 3, 40, 90}, {4, 4, 60, 90}};
+    } expected[] = {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60},
+                    {4, 2, 20, 90}, {4, 3, 40, 90}, {4, 4, 60, 90}};
 
     const std::vector<BreakOutPosition> table = BreakOutPositions(survey, {-200, -350});
     const std::vector<PlanPoint> csv = DrawnPositions(survey, LengthUnit::Centimetre, {});
     const SurveyPlan plan(survey, LengthUnit::Centimetre, {}); // the map's and the grid sketch's
-    const QStringList csvLines = SurveyCsv(survey, LengthUnit::Centimetre, {}, {}, 1).split(QStringLiteral("\r\n"));
+    const QStringList csvLines =
+        SurveyCsv(survey, LengthUnit::Centimetre, {}, {}, 1).split(QStringLiteral("\r\n"));
     ASSERT_EQ(table.size(), std::size(expected));
     ASSERT_EQ(csv.size(), std::size(expected));
     for (std::size_t k = 0; k < std::size(expected); ++k) {
         const auto& e = expected[k];
         SCOPED_TRACE(::testing::Message() << "series " << e.series << " point " << e.point);
-        ASSERT_EQ(std::make_pair(survey.points[k].series, survey.points[k].point), std::make_pair(e.series, e.point));
+        ASSERT_EQ(std::make_pair(survey.points[k].series, survey.points[k].point),
+                  std::make_pair(e.series, e.point));
         EXPECT_EQ(std::make_pair(table[k].series, table[k].point), std::make_pair(e.series, e.point));
         EXPECT_DOUBLE_EQ(table[k].x, e.x);
         EXPECT_DOUBLE_EQ(table[k].y, e.y);
         EXPECT_EQ(csv[k], (PlanPoint{e.x, e.y}));
-        EXPECT_TRUE(csvLines[int(k) + 1].startsWith(QStringLiteral("%1,%2,").arg(e.x).arg(e.y))) << csvLines[int(k) + 1].toStdString();
+        EXPECT_TRUE(csvLines[int(k) + 1].startsWith(QStringLiteral("%1,%2,").arg(e.x).arg(e.y)))
+            << csvLines[int(k) + 1].toStdString();
         EXPECT_EQ(plan.at(e.point, e.series), (PlanPoint{e.x, e.y}));
         EXPECT_DOUBLE_EQ(survey.xAt(e.point - survey.firstPoint), e.x);
         EXPECT_DOUBLE_EQ(survey.yAt(e.series - survey.firstSeries), e.y);

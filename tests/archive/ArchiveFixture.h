@@ -1,6 +1,7 @@
 #pragma once
 // Common ground of the archive tests: a known locale per test and a quick way to build records.
 #include "archive/ArchiveTable.h"
+#include "support/RussianLocale.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -11,13 +12,8 @@
 
 class ArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
-    void TearDown() override { QLocale::setDefault(saved_); }
-
+    /// Another locale for the rest of the test (the Russian one, or the one before, comes back
+    /// at its end).
     static void UseLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
 
     /// A plausible potential measurement of 5 March 2021, 14:07:09.
@@ -59,7 +55,7 @@ protected:
     }
 
 private:
-    QLocale saved_;
+    RussianLocale locale_;
 };
 
 // gtest prints QStrings as bytes otherwise.

@@ -5,7 +5,8 @@
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
 #include "session/SessionMemory.h"
-#include "ui/ModalAnswers.h"
+#include "support/ModalAnswers.h"
+#include "support/RussianLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,7 @@ namespace {
 
 class DiagramWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QLocale::setDefault(saved_);
-    }
+    void TearDown() override { form.reset(); }
 
     int lang = 0; // of the window open() builds
 
@@ -93,10 +85,8 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
+    RussianLocale locale_; // declared before the window, so that it outlives it
     std::unique_ptr<TForm4> form;
-
-private:
-    QLocale saved_;
 };
 
 TEST_F(DiagramWindowTest, OneSurfaceShowsRowZeroOnly)

@@ -5,7 +5,8 @@
 #include "app/SharedState.h"
 #include "diagram/Unit4.h"
 #include "exchange/project/ProjectFile.h"
-#include "ui/ModalAnswers.h"
+#include "support/MainWindowFixture.h"
+#include "support/RussianLocale.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -19,39 +20,12 @@
 
 namespace {
 
-class MainWindowDiagram : public ::testing::Test {
+class MainWindowDiagram : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        saved_ = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        form = std::make_unique<TForm1>(shared);
-        form->show();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(answers.allAnswered()) << "an expected window did not appear";
-        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join(", ").toStdString();
-        form.reset();
-        QLocale::setDefault(saved_);
-    }
-
-    void load(const ArchiveTable& t)
-    {
-        const QString path = dir.filePath("survey.ar");
-        ASSERT_EQ(saveProject(t, path), ProjectStatus::Ok);
-        form->OpenFromCommandLine({path});
-    }
-
-    void pressDiagram() { QTest::mouseClick(form->findChild<QPushButton*>("Button3"), Qt::LeftButton); }
-
-    QTemporaryDir dir;
-    ModalAnswers answers;
-    SharedState shared;
-    std::unique_ptr<TForm1> form;
+    void pressDiagram() { QTest::mouseClick(button("Button3"), Qt::LeftButton); }
 
 private:
-    QLocale saved_;
+    RussianLocale locale_;
 };
 
 TEST_F(MainWindowDiagram, OpensTheDiagramOfTheTable)

@@ -38,15 +38,7 @@ std::vector<SurfaceShape> Shapes(const ArchiveTable& table)
 constexpr auto P = SensorKind::Potential;
 constexpr auto R = SensorKind::Resistance;
 
-// A bridge with potential (3 series of 4) and resistivity (2 series) on one grid, then a pier
-// whose third series was broken off after 2 of 3 points.
-const char kSurvey[] = "object 1 name=\"Мост\" series=4\n"
-                       "object 2 name=\"Опора\" series=3\n"
-                       "field f hotspot=(2,2,2,-300)\n"
-                       "series object=1 sensor=potential count=3 field=f\n"
-                       "series object=1 sensor=resistance count=2 field=f\n"
-                       "series object=2 sensor=potential count=2 field=f\n"
-                       "series object=2 sensor=potential points=2 field=f\n";
+const char* const kSurvey = kBridgeAndPier;
 
 struct GroupingCase {
     const char* name;

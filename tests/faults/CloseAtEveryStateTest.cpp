@@ -9,6 +9,7 @@
 #include "archive/ArchiveTable.h"
 #include "device/Unit2.h"
 #include "support/FastExchange.h"
+#include "support/ProgressWindow.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
@@ -56,8 +57,7 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
             ASSERT_NE(read, nullptr);
 
             AtState close(state, [&form, way = way] {
-                const auto forms = form.findChildren<TForm2*>();
-                TForm2* p = forms.isEmpty() ? nullptr : forms.back();
+                TForm2* p = ProgressWindowOf(form);
                 if (!p || !p->isVisible()) return false;
                 switch (way) {
                 case Way::Escape: QTest::keyClick(p, Qt::Key_Escape); break;
@@ -66,7 +66,7 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
                 }
                 return true;
             });
-            read->click(); // returns once the progress window is gone from the screen
+            read->click(); // returns at once, the progress window open
             ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
             ++runs;
             EXPECT_TRUE(close.done()) << "the read never showed that state";

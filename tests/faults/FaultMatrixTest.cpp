@@ -11,6 +11,7 @@
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 #include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
@@ -157,28 +158,14 @@ QStringList RowTexts(const QTableWidget& table, int row)
 }
 
 /// A settings or screenshot window: the controls its starter attaches, closed by the user.
-struct Panel {
-    Panel()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->addWidget(gauge = new QProgressBar);
-        layout->addWidget(label = new QLabel);
-        layout->addWidget(table = new QTableWidget(21, 9));
-        gauge->setRange(0, 100);
-        label->setObjectName("Label1");
-        window->show();
-    }
+struct Panel : PlainWindow {
+    Panel() : PlainWindow(21) {}
     void fillOld()
     {
         for (int r = 1; r <= 20; ++r)
             for (int c = 0; c < 9; ++c)
                 table->setItem(r, c, new QTableWidgetItem(QString("old %1.%2").arg(r).arg(c)));
     }
-    std::unique_ptr<QWidget> window;
-    QProgressBar* gauge;
-    QLabel* label;
-    QTableWidget* table;
 };
 
 class FaultMatrix : public ::testing::Test {
@@ -213,10 +200,9 @@ protected:
     }
     Transcript transcript() const { return Transcript::Read(transcriptPath); }
 
-    /// Runs one exchange started by `start` (which returns once it has begun, or once a
-    /// modal progress window has closed). `stop` is the user's way to end it: Cancel or
-    /// closing the window. A run that keeps failing transfers after the fault at `k` is
-    /// stopped that way once it has shown that it retries.
+    /// Runs one exchange started by `start` (which returns once it has begun). `stop` is the
+    /// user's way to end it: Cancel or closing the window. A run that keeps failing transfers after the fault
+    /// at `k` is stopped that way once it has shown that it retries.
     Outcome run(std::size_t k, const std::function<void()>& start, const std::function<void()>& stop)
     {
         Outcome r;
@@ -337,16 +323,12 @@ TEST_F(FaultMatrix, ArchiveRead)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* read = form.findChild<QPushButton*>("Button1");
     ASSERT_NE(read, nullptr);
-    const auto progressWindow = [&form]() -> TForm2* {
-        const auto forms = form.findChildren<TForm2*>();
-        return forms.isEmpty() ? nullptr : forms.back();
-    };
     const auto click = [&] {
         ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
-        read->click(); // returns once the progress window has closed
+        read->click(); // returns at once; run() waits for the read to end
     };
     const auto cancel = [&] {
-        TForm2* p = progressWindow();
+        TForm2* p = ProgressWindowOf(form);
         if (!p || !p->isVisible()) return;
         if (Running())
             QTest::mouseClick(p->Button1, Qt::LeftButton);
@@ -377,7 +359,7 @@ TEST_F(FaultMatrix, ArchiveRead)
             ASSERT_TRUE(load(FaultLine(f, k)));
             const Outcome r = run(k, click, cancel);
             expectCommon(r, f, k, reference);
-            TForm2* p = progressWindow();
+            TForm2* p = ProgressWindowOf(form);
             ASSERT_NE(p, nullptr);
             EXPECT_FALSE(p->isVisible()) << "the progress window stays open";
             if (inRecords) {

@@ -7,10 +7,11 @@
 #include "exchange/project/ProjectFile.h"
 #include "exchange/spreadsheet/SpreadsheetExport.h"
 #include "screenshot/ScreenPicture.h"
+#include "support/Files.h"
+#include "support/ModalAnswers.h"
 #include "support/TestPaths.h"
 #include "support/WaitForSaves.h"
 #include "texts/Texts.h"
-#include "ui/ModalAnswers.h"
 #include "ui/Unit1.h"
 
 #include <QDir>
@@ -125,12 +126,6 @@ const std::vector<Writer>& Writers()
     return writers;
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The parts of a zip package with their checksums, from its central directory; the
 // package's creation time (docProps/core.xml) is left out, as two saves of one table
 // differ only there.
@@ -220,7 +215,7 @@ TEST(InterruptedSave, EveryFailingCallKeepsThePreviousFileAndIsReported)
             ScratchFolder scratch;
             const QString target = dir.filePath(QStringLiteral("Arhive") + w.suffix);
             ASSERT_TRUE(w.save(previous, target));
-            ASSERT_FALSE(Bytes(target).isEmpty());
+            ASSERT_FALSE(ReadFile(target).isEmpty());
 
             // How many calls a whole save makes.
             const QString counted = dir.filePath(QStringLiteral("counted") + w.suffix);
@@ -230,10 +225,10 @@ TEST(InterruptedSave, EveryFailingCallKeepsThePreviousFileAndIsReported)
             shim.disarm();
             ASSERT_TRUE(countedOk);
             ASSERT_GT(calls, 0);
-            const QByteArray complete = Bytes(counted);
+            const QByteArray complete = ReadFile(counted);
             QFile::remove(counted);
 
-            QByteArray before = Bytes(target);
+            QByteArray before = ReadFile(target);
             long failed = 0, intact = 0, lost = 0;
             for (long n = 1; n <= calls; ++n) {
                 SCOPED_TRACE("failing call " + std::to_string(n) + " of " + std::to_string(calls));
@@ -242,7 +237,7 @@ TEST(InterruptedSave, EveryFailingCallKeepsThePreviousFileAndIsReported)
                 const long failures = shim.failures();
                 const bool syncFailed = shim.lostSync() != 0;
                 shim.disarm();
-                const QByteArray now = Bytes(target);
+                const QByteArray now = ReadFile(target);
                 // Data whose sync failed may never reach the disk: nothing gets round that.
                 EXPECT_FALSE(ok && syncFailed) << "a failed sync was not reported";
                 lost += ok && syncFailed;
@@ -268,7 +263,7 @@ TEST(InterruptedSave, EveryFailingCallKeepsThePreviousFileAndIsReported)
                 if (ok) {
                     // Put an old file back for the next call.
                     ASSERT_TRUE(w.save(previous, target));
-                    before = Bytes(target);
+                    before = ReadFile(target);
                 }
             }
             std::printf(
@@ -342,14 +337,14 @@ TEST(InterruptedSave, FullDiskKeepsThePreviousFile)
                 if (scratchOnDisk) qputenv("TMPDIR", disk.path().toUtf8());
                 const QString target = disk.file(QStringLiteral("Arhive") + w.suffix);
                 ASSERT_TRUE(w.save(previous, target));
-                const QByteArray before = Bytes(target);
+                const QByteArray before = ReadFile(target);
                 ASSERT_TRUE(disk.fillLeaving(free));
                 const bool ok = w.save(next, target);
                 ++runs;
                 failed += !ok;
-                intact += Bytes(target) == before;
+                intact += ReadFile(target) == before;
                 EXPECT_FALSE(ok) << "the new file cannot fit, yet the save says it succeeded";
-                EXPECT_EQ(Bytes(target), before) << "the previous file was changed by a failed save";
+                EXPECT_EQ(ReadFile(target), before) << "the previous file was changed by a failed save";
                 QStringList left = Entries(disk.path());
                 left.removeAll(QStringLiteral("filler"));
                 EXPECT_EQ(left, QStringList{QStringLiteral("Arhive") + w.suffix}) << "left behind";
@@ -403,7 +398,7 @@ TEST(InterruptedSave, MainWindowReportsAFailedSaveOnce)
             QFile::remove(target);
             ASSERT_TRUE(
                 Writers()[c.file == std::string("Arhive.ar") ? 0 : 1].save(Table(5, "старый"), target));
-            const QByteArray before = Bytes(target);
+            const QByteArray before = ReadFile(target);
             ModalAnswers answers;
             ModalAnswers::Box box;
             answers.chooseFile(target);
@@ -421,7 +416,7 @@ TEST(InterruptedSave, MainWindowReportsAFailedSaveOnce)
                 << "more than one window: " << answers.unexpected().join(", ").toStdString();
             EXPECT_EQ(box.icon, QMessageBox::Critical);
             EXPECT_EQ(box.caption, QString::fromUtf8(c.caption));
-            EXPECT_EQ(Bytes(target), before) << "the previous file was changed by a failed save";
+            EXPECT_EQ(ReadFile(target), before) << "the previous file was changed by a failed save";
         }
     }
 }

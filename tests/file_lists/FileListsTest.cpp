@@ -5,6 +5,8 @@
 #include "session/RecentProjects.h"
 #include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
+#include "support/ObjectRows.h"
 #include "texts/Texts.h"
 
 #include <gtest/gtest.h>
@@ -24,32 +26,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray ReadFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// `records` rows of the objects named, one after the other.
-ArchiveTable Survey(int records, const QStringList& objects = {QStringLiteral("Мост")})
-{
-    ArchiveTable t(kArchiveColumns, records + 1);
-    for (int c = 0; c < kArchiveColumns; ++c) t.setCell(c, 0, HeaderText(c, 0));
-    for (int r = 1; r <= records; ++r) {
-        t.setCell(0, r, QString::number(r));
-        t.setCell(1, r, objects[(r - 1) % objects.size()]);
-        t.setCell(4, r, QString::number(-10 * r));
-    }
-    return t;
-}
 
 QStringList Names(const QString& folder)
 {
@@ -78,7 +54,7 @@ protected:
 TEST_F(History, AKeptReadIsTheProjectFileOfTheTable)
 {
     ReadHistory history(folder());
-    const ArchiveTable table = Survey(7, {QStringLiteral("Мост"), QStringLiteral("Тоннель")});
+    const ArchiveTable table = ObjectRows(7, {QStringLiteral("Мост"), QStringLiteral("Тоннель")});
     ASSERT_TRUE(history.keep(table, kMorning));
     const QString saved = dir.filePath(QStringLiteral("saved.ar"));
     ASSERT_EQ(saveProject(table, saved), ProjectStatus::Ok);
@@ -86,7 +62,7 @@ TEST_F(History, AKeptReadIsTheProjectFileOfTheTable)
     EXPECT_EQ(ReadFile(QDir(folder()).filePath(QStringLiteral("2026-12-11_09-42-17.ar"))), ReadFile(saved));
 
     // A second read within the same second is kept beside the first, not over it.
-    ASSERT_TRUE(history.keep(Survey(2), kMorning));
+    ASSERT_TRUE(history.keep(ObjectRows(2), kMorning));
     EXPECT_EQ(Names(folder()), (QStringList{QStringLiteral("2026-12-11_09-42-17.ar"),
                                             QStringLiteral("2026-12-11_09-42-17_2.ar")}));
     EXPECT_EQ(ReadFile(QDir(folder()).filePath(QStringLiteral("2026-12-11_09-42-17.ar"))), ReadFile(saved));
@@ -95,7 +71,7 @@ TEST_F(History, AKeptReadIsTheProjectFileOfTheTable)
 TEST_F(History, TheTwoHundredAndFirstReadRemovesTheOldest)
 {
     ReadHistory history(folder()); // the limits the program runs with
-    const ArchiveTable table = Survey(1);
+    const ArchiveTable table = ObjectRows(1);
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(history.keep(table, kMorning.addSecs(i)));
     ASSERT_EQ(Names(folder()).size(), 200);
     EXPECT_EQ(Names(folder()).constFirst(), HistoryFileName(kMorning));
@@ -109,7 +85,7 @@ TEST_F(History, TheTwoHundredAndFirstReadRemovesTheOldest)
 
 TEST_F(History, TheByteLimitRemovesOldestButNeverTheNewReadNorForeignFiles)
 {
-    const ArchiveTable table = Survey(50);
+    const ArchiveTable table = ObjectRows(50);
     const qint64 size = projectBytes(table).size();
     ReadHistory history(folder(), HistoryLimits{200, size * 5 / 2});
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -120,7 +96,7 @@ TEST_F(History, TheByteLimitRemovesOldestButNeverTheNewReadNorForeignFiles)
                            QStringLiteral("mine.ar")}));
 
     // A read larger than the whole allowance is still kept; everything older goes.
-    ASSERT_TRUE(history.keep(Survey(200), kMorning.addSecs(9)));
+    ASSERT_TRUE(history.keep(ObjectRows(200), kMorning.addSecs(9)));
     EXPECT_EQ(Names(folder()),
               (QStringList{HistoryFileName(kMorning.addSecs(9)), QStringLiteral("mine.ar")}));
 }
@@ -128,7 +104,7 @@ TEST_F(History, TheByteLimitRemovesOldestButNeverTheNewReadNorForeignFiles)
 TEST_F(History, OneReadPastTheByteLimitRemovesOnlyWhatBringsTheTotalBack)
 {
     // Room for three and a half reads: the fourth removes the oldest alone, not every older read.
-    const ArchiveTable table = Survey(50);
+    const ArchiveTable table = ObjectRows(50);
     const qint64 size = projectBytes(table).size();
     ReadHistory history(folder(), HistoryLimits{200, size * 7 / 2});
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(history.keep(table, kMorning.addSecs(i)));
@@ -140,12 +116,12 @@ TEST_F(History, OneReadPastTheByteLimitRemovesOnlyWhatBringsTheTotalBack)
 TEST_F(History, AFolderThatCannotTakeTheReadLeavesTheHistoryAsItWas)
 {
     ReadHistory history(folder());
-    ASSERT_TRUE(history.keep(Survey(3), kMorning));
+    ASSERT_TRUE(history.keep(ObjectRows(3), kMorning));
     const QByteArray before = ReadFile(QDir(folder()).filePath(HistoryFileName(kMorning)));
     KeptRead kept;
     {
         FileSizeLimit full(64);
-        kept = history.keep(Survey(300), kMorning.addSecs(1));
+        kept = history.keep(ObjectRows(300), kMorning.addSecs(1));
     }
     EXPECT_FALSE(kept);
     EXPECT_TRUE(kept.path.endsWith(HistoryFileName(kMorning.addSecs(1)))) << kept.path.toStdString();
@@ -156,7 +132,7 @@ TEST_F(History, AFolderThatCannotTakeTheReadLeavesTheHistoryAsItWas)
     // A folder that cannot be made at all: a file stands where it would go.
     WriteFile(dir.filePath(QStringLiteral("plain")), "x");
     ReadHistory blocked(dir.filePath(QStringLiteral("plain/reads")));
-    kept = blocked.keep(Survey(3), kMorning);
+    kept = blocked.keep(ObjectRows(3), kMorning);
     EXPECT_FALSE(kept);
     EXPECT_EQ(kept.path, QDir::toNativeSeparators(blocked.folder()));
     EXPECT_EQ(int(kept.saved.reason), int(SaveReason::FolderGone));
@@ -166,9 +142,9 @@ TEST_F(History, AReadOnlyFolderRefusesTheReadAndKeepsItsFiles)
 {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ReadHistory history(folder());
-    ASSERT_TRUE(history.keep(Survey(3), kMorning));
+    ASSERT_TRUE(history.keep(ObjectRows(3), kMorning));
     ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-    const KeptRead kept = history.keep(Survey(3), kMorning.addSecs(1));
+    const KeptRead kept = history.keep(ObjectRows(3), kMorning.addSecs(1));
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(int(kept.saved.reason), int(SaveReason::NoPermission));
     EXPECT_EQ(Names(folder()), QStringList{HistoryFileName(kMorning)});
@@ -177,8 +153,8 @@ TEST_F(History, AReadOnlyFolderRefusesTheReadAndKeepsItsFiles)
 TEST_F(History, EntriesAreNewestFirstWithCountsNamesAndDamage)
 {
     ReadHistory history(folder());
-    ASSERT_TRUE(history.keep(Survey(4, {QStringLiteral("Мост"), QStringLiteral("Тоннель")}), kMorning));
-    ASSERT_TRUE(history.keep(Survey(2, {QStringLiteral("Плита")}), kMorning.addSecs(60)));
+    ASSERT_TRUE(history.keep(ObjectRows(4, {QStringLiteral("Мост"), QStringLiteral("Тоннель")}), kMorning));
+    ASSERT_TRUE(history.keep(ObjectRows(2, {QStringLiteral("Плита")}), kMorning.addSecs(60)));
     // Damaged files of every kind the reader refuses, one a real read cut short.
     QByteArray cut = ReadFile(QDir(folder()).filePath(HistoryFileName(kMorning)));
     cut.chop(5);

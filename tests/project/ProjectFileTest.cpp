@@ -1,4 +1,5 @@
 #include "exchange/project/ProjectFile.h"
+#include "support/Files.h"
 
 #include "texts/Texts.h"
 
@@ -21,20 +22,6 @@ QByteArray Int32(int32_t v)
 }
 
 QByteArray Cell(const QByteArray& cp1251) { return Int32(int32_t(cp1251.size())) + cp1251; }
-
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
 
 // A small archive-shaped table: 12 columns, header plus `dataRows` rows.
 ArchiveTable SampleTable(int dataRows)

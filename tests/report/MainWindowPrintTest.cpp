@@ -1,14 +1,11 @@
 // File > Print in the main window opens the report's preview over the window's table.
+#include "PreviewWatch.h"
 #include "app/SharedState.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QTimer>
 
 TEST(MainWindowPrint, StartUpTablePreviewsItsHeadingOnOnePage)
 {
@@ -17,25 +14,9 @@ TEST(MainWindowPrint, StartUpTablePreviewsItsHeadingOnOnePage)
     auto* print = form.findChild<QAction*>(QStringLiteral("Print1"));
     ASSERT_NE(print, nullptr);
 
-    bool shown = false;
-    int pages = 0;
-    bool ownedByWindow = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
-        if (!preview) return;
-        shown = true;
-        pages = preview->pageCount();
-        ownedByWindow = dialog->parentWidget() == &form;
-        timer.stop();
-        dialog->reject();
-    });
-    timer.start();
-    print->trigger(); // no emptiness check: the start-up table prints too
-    timer.stop();
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(ownedByWindow);
+    // No emptiness check: the start-up table prints too.
+    const SeenPreview seen = WatchPreview([print] { print->trigger(); });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.pageCount, 1);
+    EXPECT_EQ(seen.owner, &form);
 }

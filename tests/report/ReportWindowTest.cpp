@@ -1,47 +1,19 @@
 // The Print command as the user meets it: the report window and its print preview.
 #include "ui/commands/Unit6.h"
 
+#include "PreviewWatch.h"
 #include "ReportFixture.h"
 #include "app/SharedState.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 
-struct SeenPreview {
-    bool shown = false;
-    QString title;
-    int pageCount = 0;
-    bool landscape = false;
-};
-
 SeenPreview RunPreview(const ArchiveTable& table, const SharedState& shared)
 {
-    SeenPreview seen;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
-        if (!preview) return;
-        seen.shown = true;
-        seen.title = dialog->windowTitle();
-        seen.pageCount = preview->pageCount();
-        seen.landscape = preview->orientation() == QPageLayout::Landscape;
-        timer.stop();
-        dialog->reject();
-    });
-    timer.start();
-    OpenReportPreview(nullptr, table, shared);
-    timer.stop();
-    return seen;
+    return WatchPreview([&] { OpenReportPreview(nullptr, table, shared); });
 }
 
 } // namespace

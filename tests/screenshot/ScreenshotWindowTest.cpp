@@ -1,7 +1,6 @@
 // The screenshot window against the simulated instrument: the picture the user sees and the
 // file and clipboard image it writes, the waits and failures on the way. Cases about the
 // window's poll, time-outs or how long an exchange lasts run in real time, the others fast.
-#include "../ui/ModalAnswers.h"
 #include "app/SharedState.h"
 #include "device/BMTreadUSB.h"
 #include "device/WireFormats.h"
@@ -9,6 +8,7 @@
 #include "screenshot/Unit5.h"
 #include "starters/ExchangeStarters.h"
 #include "support/FastExchange.h"
+#include "support/ModalAnswers.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "support/WaitForSaves.h"
@@ -76,7 +76,7 @@ class ScreenshotWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
+        UseSimulatedInstrument();
         SetLinkFactory(nullptr);
         ASSERT_TRUE(dir.isValid());
         display = PatternedDisplay();

@@ -5,12 +5,14 @@
 #include "device/BMTreadUSB.h"
 #include "device/WireFormats.h"
 #include "settings/Unit3.h"
+#include "support/ExchangeRun.h"
 #include "support/FastExchange.h"
+#include "support/Files.h"
+#include "support/MainWindowFixture.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
-#include "worker/WorkerTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,22 +34,12 @@ namespace {
 
 using namespace grid_input;
 
-bool ExchangeRunning() { return RunningExchange() != nullptr; }
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class SettingsAgainstSimulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
-        main = std::make_unique<TForm1>(shared);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        UseSimulatedInstrument();
+        main = ShowMainWindow(shared);
     }
     void TearDown() override
     {
@@ -149,7 +141,7 @@ TEST_F(SettingsAgainstSimulator, EditedNamesAndRangeComeBackInTheNextWindow)
     EXPECT_TRUE(boxes.boxes.empty());
 
     // What the instrument now keeps.
-    const QByteArray stored = ReadAll(state);
+    const QByteArray stored = ReadFile(state);
     ASSERT_EQ(stored.size(), qsizetype(kSettingsBlockSize));
     SettingsBlock block{};
     std::copy(stored.begin(), stored.end(), block.begin());
@@ -161,7 +153,7 @@ TEST_F(SettingsAgainstSimulator, EditedNamesAndRangeComeBackInTheNextWindow)
     EXPECT_EQ(bridge.potentialMin, -250);
     EXPECT_EQ(bridge.potentialMax, 750);
     EXPECT_TRUE(IsSettingsEntryValid(block, 0) && IsSettingsEntryValid(block, 1));
-    const QByteArray wire = ReadAll(transcript);
+    const QByteArray wire = ReadFile(transcript);
     EXPECT_TRUE(wire.contains(": 05 FA")) << wire.toStdString();
     EXPECT_TRUE(wire.contains(": F8 02 00 00"));
 

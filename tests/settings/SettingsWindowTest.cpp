@@ -2,11 +2,10 @@
 // mouse, and pressing "Load into the device" in front of a scripted instrument.
 #include "GridInput.h"
 #include "app/SharedState.h"
-#include "exchange_machine/FakeInstrument.h"
 #include "settings/Unit3.h"
-#include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
+#include "support/ForwardingLink.h"
 #include "texts/Texts.h"
-#include "worker/WorkerTestSupport.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -25,21 +24,6 @@
 
 namespace {
 
-class ForwardingLink final : public Link {
-public:
-    explicit ForwardingLink(fake::FakeInstrument* target) : target_(target) {}
-    int load() override { return target_->load(); }
-    int open() override { return target_->open(); }
-    bool write(const uint8_t* b, int n) override { return target_->write(b, n); }
-    int read(uint8_t* b, int n) override { return target_->read(b, n); }
-    void close() override { target_->close(); }
-
-private:
-    fake::FakeInstrument* target_;
-};
-
-bool ExchangeRunning() { return RunningExchange() != nullptr; }
-
 const QStringList kFilledRow = {"", "Объект", "-500", "500", "0", "999", "10", "20", "30"};
 
 class SettingsWindow : public ::testing::Test {
@@ -47,7 +31,7 @@ protected:
     void SetUp() override
     {
         shared.VersionUnread = 0;
-        SetLinkFactory([this] { return std::make_unique<ForwardingLink>(&instrument); });
+        LinkTo(instrument);
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "app/SharedState.h"
 #include "archive/ArchiveTable.h"
 #include "exchange/spreadsheet/SpreadsheetModule.h"
+#include "support/Files.h"
 #include "support/MessageBoxWatch.h"
 #include "support/TestPaths.h"
 #include "support/WaitForSaves.h"
@@ -235,10 +236,7 @@ TEST(SpreadsheetModule, OnlyAModuleWithTheExportFunctionLoads)
 {
     QTemporaryDir dir;
     const QString notAModule = dir.filePath(QStringLiteral("liblm11xls.so"));
-    QFile file(notAModule);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a shared object");
-    file.close();
+    WriteFile(notAModule, "not a shared object");
     QString error;
     EXPECT_EQ(LoadSpreadsheetModule({dir.filePath(QStringLiteral("missing.so"))}, error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("not found"))) << error.toStdString();

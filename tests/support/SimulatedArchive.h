@@ -5,6 +5,7 @@
 #include "device/WireFormats.h"
 #include "model/Archive.h"
 #include "model/Scenario.h"
+#include "support/BridgeAndPier.h"
 
 #include <gtest/gtest.h>
 

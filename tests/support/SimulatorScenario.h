@@ -1,5 +1,7 @@
 #pragma once
 // Scenario loading for tests that run the program against the instrument simulator.
+#include "support/TestPaths.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,6 +10,10 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+
+/// Makes the simulator the USB library the program loads; the program loads one once per run,
+/// from the name LM11_LIBUSB gives.
+inline void UseSimulatedInstrument() { setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1); }
 
 /// Loads `text` as the scenario of the simulator named by LM11_LIBUSB. The program loads the
 /// same library, so dlopen hands back its handle.

@@ -1,11 +1,13 @@
 // The File menu's recent projects and read history, and projects dropped on the main window,
 // as the user meets them.
-#include "ModalAnswers.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/SharedState.h"
 #include "exchange/project/ProjectFile.h"
 #include "session/ReadHistory.h"
 #include "session/SessionMemory.h"
+#include "support/Files.h"
+#include "support/ObjectRows.h"
 #include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
@@ -27,25 +29,6 @@
 
 namespace {
 
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-ArchiveTable Survey(int records, const QString& object)
-{
-    ArchiveTable t(kArchiveColumns, records + 1);
-    for (int c = 0; c < kArchiveColumns; ++c) t.setCell(c, 0, HeaderText(c, 0));
-    for (int r = 1; r <= records; ++r) {
-        t.setCell(0, r, QString::number(r));
-        t.setCell(1, r, object);
-        t.setCell(4, r, QString::number(-10 * r));
-    }
-    return t;
-}
-
 struct Item {
     QString text;
     bool enabled;
@@ -57,22 +40,14 @@ std::ostream& operator<<(std::ostream& out, const Item& item)
     return out << '"' << item.text.toStdString() << '"' << (item.enabled ? "" : " (greyed)");
 }
 
-class FileMenus : public ::testing::Test {
+class FileMenus : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         SessionMemory::clear(); // a new run remembers no projects
-        form = std::make_unique<TForm1>(shared);
+        MainWindowFixture::SetUp();
         form->readHistory().setFolder(dir.filePath(QStringLiteral("reads")));
         form->setFolderOpener([this](const QUrl& url) { shownFolders << url; });
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(answers.allAnswered()) << "an expected window did not appear";
-        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join(", ").toStdString();
-        form.reset();
     }
 
     QMenu* menu(const char* name) const { return form->findChild<QMenu*>(name); }
@@ -104,10 +79,6 @@ protected:
         a->trigger();
     }
 
-    QTemporaryDir dir;
-    ModalAnswers answers;
-    SharedState shared;
-    std::unique_ptr<TForm1> form;
     QList<QUrl> shownFolders;
 };
 
@@ -136,8 +107,8 @@ TEST_F(FileMenus, RecentProjectsAreTheOpenedAndSavedOnesWithMissingOnesGreyed)
 {
     const QString a = dir.filePath(QStringLiteral("a & b.ar")), b = dir.filePath(QStringLiteral("b.ar")),
                   saved = dir.filePath(QStringLiteral("saved.ar"));
-    ASSERT_EQ(saveProject(Survey(3, QStringLiteral("Мост")), a), ProjectStatus::Ok);
-    ASSERT_EQ(saveProject(Survey(5, QStringLiteral("Плита")), b), ProjectStatus::Ok);
+    ASSERT_EQ(saveProject(ObjectRows(3, {QStringLiteral("Мост")}), a), ProjectStatus::Ok);
+    ASSERT_EQ(saveProject(ObjectRows(5, {QStringLiteral("Плита")}), b), ProjectStatus::Ok);
     form->OpenFromCommandLine({a});
     form->OpenFromCommandLine({b});
     answers.chooseFile(saved);
@@ -167,8 +138,8 @@ TEST_F(FileMenus, TheReadHistoryListsReadsNewestFirstAndDamagedFilesGreyed)
 {
     ReadHistory& history = form->readHistory();
     const QDateTime morning(QDate(2026, 12, 11), QTime(9, 42, 17));
-    ASSERT_TRUE(history.keep(Survey(3, QStringLiteral("Мост")), morning));
-    ASSERT_TRUE(history.keep(Survey(5, QStringLiteral("Плита & стена")), morning.addSecs(3600)));
+    ASSERT_TRUE(history.keep(ObjectRows(3, {QStringLiteral("Мост")}), morning));
+    ASSERT_TRUE(history.keep(ObjectRows(5, {QStringLiteral("Плита & стена")}), morning.addSecs(3600)));
     // A hostile file: counts far past its size.
     WriteFile(QDir(history.folder()).filePath(QStringLiteral("2026-12-11_11-00-00.ar")),
               QByteArray::fromHex("ffffff7fffffff7f00000000"));
@@ -229,7 +200,7 @@ TEST_F(FileMenus, ADroppedProjectOpensAsTheOpenCommandDoes)
     QWidget* grid = form->findChild<QTableView*>("StringGrid1")->viewport();
     const QPoint middle = grid->rect().center();
     const QString project = dir.filePath(QStringLiteral("Survey.AR"));
-    ASSERT_EQ(saveProject(Survey(6, QStringLiteral("Мост")), project), ProjectStatus::Ok);
+    ASSERT_EQ(saveProject(ObjectRows(6, {QStringLiteral("Мост")}), project), ProjectStatus::Ok);
 
     Drag good({QUrl::fromLocalFile(project)});
     ASSERT_TRUE(good.enter(grid, middle));

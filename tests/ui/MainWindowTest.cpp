@@ -1,10 +1,10 @@
-#include "ModalAnswers.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/SharedState.h"
 #include "device/Unit2.h"
 #include "exchange/project/ProjectFile.h"
-#include "exchange_machine/FakeInstrument.h"
-#include "starters/ExchangeStarters.h"
+#include "support/Files.h"
+#include "support/ForwardingLink.h"
 #include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
@@ -23,24 +23,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-QByteArray ReadFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Four records whose series/point cells sort differently as texts and as numbers.
 ArchiveTable FourRecords(int headerLang = 0)
@@ -81,34 +69,15 @@ bool HintBecomes(const TForm1& form, const QString& hint)
     return QTest::qWaitFor([&] { return form.statusHint() == hint; }, 3000);
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(shared);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         grid = form->findChild<QTableView*>("StringGrid1");
         ASSERT_NE(grid, nullptr);
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(answers.allAnswered()) << "an expected window did not appear";
-        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join(", ").toStdString();
-        form.reset();
-    }
-
-    QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
-    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(name); }
-
-    QString fixture(const ArchiveTable& t, const QString& name = "fixture.ar")
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_EQ(saveProject(t, path), ProjectStatus::Ok);
-        return path;
-    }
-
-    void load(const ArchiveTable& t) { form->OpenFromCommandLine({fixture(t)}); }
 
     // A point in the middle of heading `column`, in the header's viewport.
     QPoint headerPoint(int column) const
@@ -125,10 +94,6 @@ protected:
         QTest::mouseClick(grid->horizontalHeader()->viewport(), button, {}, headerPoint(column));
     }
 
-    QTemporaryDir dir;
-    ModalAnswers answers;
-    SharedState shared;
-    std::unique_ptr<TForm1> form;
     QTableView* grid = nullptr;
 };
 
@@ -575,42 +540,37 @@ TEST_F(MainWindow, TheDiagramCommandChecksForAnArchiveAndSortsByRecordNumber)
     EXPECT_EQ(form->sortDirection(), 1) << "the diagram's sort leaves the user's direction";
 }
 
-// The worker owns its link; this one forwards to an instrument the test keeps.
-class ForwardingLink final : public Link {
-public:
-    explicit ForwardingLink(fake::FakeInstrument* target) : target_(target) {}
-    int load() override { return target_->load(); }
-    int open() override { return target_->open(); }
-    bool write(const uint8_t* b, int n) override { return target_->write(b, n); }
-    int read(uint8_t* b, int n) override { return target_->read(b, n); }
-    void close() override { target_->close(); }
-
-private:
-    fake::FakeInstrument* target_;
-};
-
 TEST_F(MainWindow, ReadFromDeviceFillsTheTableWhileTheButtonsWait)
 {
     fake::FakeInstrument instrument;
     instrument.setRecords(3);
-    SetLinkFactory([&instrument] { return std::make_unique<ForwardingLink>(&instrument); });
+    LinkTo(instrument);
     bool sawProgress = false;
     bool buttonsWaited = false;
+    int loopLevel = -1;
     answers.expect([&](QWidget* w) {
         auto* progress = qobject_cast<TForm2*>(w);
         if (!progress) return false;
         sawProgress = true;
         buttonsWaited = !button("Button1")->isEnabled() || !shared.activity.isRunning();
+        loopLevel = QThread::currentThread()->loopLevel();
         return true; // the exchange closes it
     });
     load(FourRecords());
     clickHeader(5);
     button("Button1")->click();
+    // The click returns at once, with the progress window in front of the main window; the
+    // read runs on the program's own event loop, none started for the window.
+    const auto forms = form->findChildren<TForm2*>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms.front()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), forms.front());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
     SetLinkFactory(nullptr);
     EXPECT_TRUE(sawProgress);
     EXPECT_TRUE(buttonsWaited);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !shared.activity.isRunning(); }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button("Button1")->isEnabled(); }, 30000));
+    EXPECT_EQ(loopLevel, 0) << "the progress window ran an event loop of its own";
     EXPECT_EQ(form->table().rowCount(), 4);
     EXPECT_EQ(RecordOrder(form->table()), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(form->model()->rowCount(), 3);

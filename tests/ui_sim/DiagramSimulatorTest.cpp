@@ -3,12 +3,13 @@
 // count series per object or per sensor; the control rows show which surfaces came out. The
 // reads are fast: what the diagram shows does not depend on the instrument's pace.
 #include "app/SharedState.h"
+#include "support/BridgeAndPier.h"
 #include "support/FastExchange.h"
+#include "support/SimulatedMainWindow.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
-#include "worker/WorkerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,47 +41,17 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class DiagramSimulator : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override
-    {
-        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        form = std::make_unique<TForm1>(shared);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override
-    {
-        StopExchangeAtExit();
-        form.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(name); }
-
-    SharedState shared;
-    std::unique_ptr<TForm1> form;
-};
+class DiagramSimulator : public SimulatedMainWindow<::testing::TestWithParam<Case>> {};
 
 TEST_P(DiagramSimulator, ControlRowsShowTheSurfacesOfTheReadArchive)
 {
     const Case& c = GetParam();
     UseFastExchanges(shared);
-    ASSERT_TRUE(LoadScenario(FastScenario(c.archive + std::string(R"(
-        object 1 name="Мост" series=4
-        object 2 name="Опора" series=3
-        field f hotspot=(2,2,2,-300)
-        series object=1 sensor=potential count=3 field=f
-        series object=1 sensor=resistance count=2 field=f
-        series object=2 sensor=potential count=2 field=f
-        series object=2 sensor=potential points=2 field=f
-    )"))));
-    {
-        ExchangeDeadline deadline(30000);
-        button("Button1")->click();
-    }
-    ASSERT_TRUE(ExchangeEnds(60000));
-    ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000));
+    std::string scenario = c.archive;
+    scenario += "\n";
+    scenario += kBridgeAndPier;
+    ASSERT_TRUE(LoadScenario(FastScenario(scenario)));
+    ASSERT_NO_FATAL_FAILURE(readArchive());
     ASSERT_EQ(form->table().rowCount(), 1 + 28);
 
     // The diagram window is modal: read its control rows while it is open, then close it.

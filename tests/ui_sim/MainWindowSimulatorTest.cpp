@@ -6,14 +6,16 @@
 #include "exchange/project/ProjectFile.h"
 #include "faults/SimRun.h"
 #include "session/ReadHistory.h"
+#include "support/ExchangeRun.h"
 #include "support/FastExchange.h"
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
+#include "support/SimulatedMainWindow.h"
 #include "support/SimulatorScenario.h"
 #include "support/TestPaths.h"
 #include "support/WaitForSaves.h"
 #include "texts/Texts.h"
 #include "ui/Unit1.h"
-#include "worker/WorkerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,51 +43,9 @@
 
 namespace {
 
-QString ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-class MainWindowSimulator : public ::testing::Test {
+class MainWindowSimulator : public SimulatedMainWindow<> {
 protected:
-    void SetUp() override
-    {
-        // The program loads its USB library once per run, from this name.
-        setenv("LM11_LIBUSB", BinaryPath("sim/liblm11sim.so").c_str(), 1);
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        form = std::make_unique<TForm1>(shared);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override
-    {
-        StopExchangeAtExit();
-        form.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(name); }
-
-    // Clicks "Read from device"; returns when the progress window it shows modally closes.
-    void clickRead()
-    {
-        ExchangeDeadline deadline(30000);
-        button("Button1")->click();
-    }
-    // Clicks "Read from device" and waits, as the user does, until the exchange is over.
-    void readArchive()
-    {
-        clickRead();
-        ASSERT_TRUE(ExchangeEnds(60000));
-        ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
-            << "read button left off";
-        // The read's copy in the history is written off the window thread.
-        ASSERT_TRUE(WaitForSaves(form.get()));
-    }
-
     QTemporaryDir dir;
-    SharedState shared;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(MainWindowSimulator, FirstReadShowsTheInstrumentsRecordsWithItsObjectNames)
@@ -129,7 +89,7 @@ TEST_F(MainWindowSimulator, FirstReadShowsTheInstrumentsRecordsWithItsObjectName
     EXPECT_EQ(form->findChild<QTableView*>("StringGrid1")->model()->rowCount(), 5);
 
     // The first read of a run asks for the version, then the settings, then the archive.
-    const QString wire = ReadAll(transcript);
+    const QString wire = QString::fromUtf8(ReadFile(transcript));
     const qsizetype version = wire.indexOf(": 01 FE"), settings = wire.indexOf(": 04 FB"),
                     header = wire.indexOf(": 02 FD"), record = wire.indexOf(": 03 FC 04 00");
     EXPECT_TRUE(version >= 0 && version < settings && settings < header && header < record)
@@ -140,7 +100,7 @@ TEST_F(MainWindowSimulator, FirstReadShowsTheInstrumentsRecordsWithItsObjectName
     readArchive();
     EXPECT_EQ(form->table().rowCount(), 2) << "an empty archive leaves the header and one empty row";
     EXPECT_EQ(shared.RecordCount.load(), 0u);
-    const QString second = ReadAll(transcript);
+    const QString second = QString::fromUtf8(ReadFile(transcript));
     EXPECT_FALSE(second.contains(": 01 FE"));
     EXPECT_TRUE(second.contains(": 02 FD"));
 }
@@ -252,9 +212,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
             SCOPED_TRACE(std::string(situation.name) + ", " + wayName);
             form.reset(); // the state outlives the window over it
             shared.reset();
-            form = std::make_unique<TForm1>(shared);
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            form = ShowMainWindow(shared);
             ASSERT_TRUE(LoadScenario(FastScenario(situation.scenario)));
             const ArchiveTable before = form->table();
             QSignalSpy running(&shared.activity, &ExchangeActivity::runningChanged);
@@ -348,12 +306,6 @@ TEST_F(MainWindowSimulator, InstrumentTheUserMayNotOpenIsReportedAsSuch)
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Files(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 const char* const kTwoObjects = R"(
@@ -391,7 +343,7 @@ TEST_F(MainWindowSimulator, EveryReadWithRecordsIsKeptAsTheProjectOfItsTable)
     EXPECT_TRUE(HistoryFileTime(files.constLast()).secsTo(QDateTime::currentDateTime()) < 120);
     const QString saved = dir.filePath("saved.ar");
     ASSERT_EQ(saveProject(form->table(), saved), ProjectStatus::Ok);
-    EXPECT_EQ(Bytes(kept), Bytes(saved));
+    EXPECT_EQ(ReadFile(kept), ReadFile(saved));
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
 
     // A read that brought nothing leaves nothing behind.

@@ -3,7 +3,6 @@
 // level by umockdev. Runs under umockdev-wrapper, in real time.
 #include "UsbdevfsInstrument.h"
 
-#include "../worker/WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
@@ -11,6 +10,7 @@
 #include "model/Archive.h"
 #include "model/Instrument.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -62,27 +62,6 @@ std::vector<std::string> SentFrames(const std::vector<std::string>& trace)
     return frames;
 }
 
-// The progress window of an archive read is modal: should the read never end, the test
-// presses Cancel after a generous time and fails instead of hanging.
-class Watchdog {
-public:
-    Watchdog(QWidget& owner, int ms)
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [&owner, this] {
-            auto* form = owner.findChild<TForm2*>();
-            if (!form || !form->isVisible()) return;
-            fired = true;
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
-        });
-        timer_.start(ms);
-    }
-    bool fired = false;
-
-private:
-    QTimer timer_;
-};
-
 class ProgramOverUsbdevfs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,9 +107,8 @@ TEST_F(ProgramOverUsbdevfs, FirstArchiveReadEndsWithTheInstrumentsTable)
     QWidget owner;
     ArchiveModel model;
     const auto start = Clock::now();
-    Watchdog watchdog(owner, 60000);
-    ASSERT_TRUE(StartArchiveRead(shared, &owner, &model));
-    ASSERT_FALSE(watchdog.fired) << "the read never ended";
+    // Should the read never end, the deadline fails the test and closes its window.
+    ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
     const auto took = Clock::now() - start;
 
@@ -233,9 +211,8 @@ TEST_F(ProgramOverUsbdevfs, AbsentInstrumentAsksToCheckTheConnection)
             QTest::mouseClick(form->Button1, Qt::LeftButton);
     });
     poll.start(10);
-    Watchdog watchdog(owner, 60000);
-    ASSERT_TRUE(StartArchiveRead(shared, &owner, &model));
-    ASSERT_FALSE(watchdog.fired) << "the read never ended";
+    // Should the read never end, the deadline fails the test and closes its window.
+    ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     poll.stop();
     EXPECT_EQ(seen, "Проверьте подключение");
     ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
@@ -254,9 +231,8 @@ TEST_F(ProgramOverUsbdevfs, TransferTimingOutMidArchiveEndsTheRead)
     Serve(std::move(s));
     QWidget owner;
     ArchiveModel model;
-    Watchdog watchdog(owner, 60000);
-    ASSERT_TRUE(StartArchiveRead(shared, &owner, &model));
-    ASSERT_FALSE(watchdog.fired) << "the read never ended";
+    // Should the read never end, the deadline fails the test and closes its window.
+    ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
 
     // The library gave up on its own clock, after its 500 ms: the IN transfer it submitted
@@ -304,9 +280,8 @@ TEST_F(ProgramOverUsbdevfs, VersionLengthTimingOutIsAskedAgain)
             linkErrorShown = true;
     });
     poll.start(5);
-    Watchdog watchdog(owner, 60000);
-    ASSERT_TRUE(StartArchiveRead(shared, &owner, &model));
-    ASSERT_FALSE(watchdog.fired) << "the read never ended";
+    // Should the read never end, the deadline fails the test and closes its window.
+    ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     poll.stop();
     ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
     EXPECT_TRUE(linkErrorShown);

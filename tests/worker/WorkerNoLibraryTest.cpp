@@ -1,9 +1,9 @@
 // An archive read where the USB library cannot be loaded.
-#include "WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 #include "support/TestPaths.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // Exchanges run for real against the simulated instrument (the libusb-0.1 library named by
 // LM11_LIBUSB): what the instrument received and when, and what the user saw. Cases about
 // the pauses and what the user sees while they last run in real time, the others fast.
-#include "WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
 #include "support/FastExchange.h"
 #include "support/TestPaths.h"
 #include "texts/Texts.h"

@@ -1,11 +1,11 @@
 // The worker thread and its windows against a scripted instrument, in real time: what the
 // user sees (gauge, label, caption, boxes, table) and what reached the instrument.
-#include "WorkerTestSupport.h"
 #include "app/SharedState.h"
 #include "archive/ArchiveModel.h"
 #include "device/Unit2.h"
-#include "exchange_machine/FakeInstrument.h"
 #include "starters/ExchangeStarters.h"
+#include "support/ExchangeRun.h"
+#include "support/ForwardingLink.h"
 #include "texts/Texts.h"
 
 #include <QElapsedTimer>
@@ -25,26 +25,9 @@
 namespace {
 using namespace fake;
 
-// The worker owns its link; this one forwards to an instrument the test keeps.
-class ForwardingLink final : public Link {
-public:
-    explicit ForwardingLink(FakeInstrument* target) : target_(target) {}
-    int load() override { return target_->load(); }
-    int open() override { return target_->open(); }
-    bool write(const uint8_t* b, int n) override { return target_->write(b, n); }
-    int read(uint8_t* b, int n) override { return target_->read(b, n); }
-    void close() override { target_->close(); }
-
-private:
-    FakeInstrument* target_;
-};
-
 class WorkerWindows : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetLinkFactory([this] { return std::make_unique<ForwardingLink>(&instrument); });
-    }
+    void SetUp() override { LinkTo(instrument); }
     void TearDown() override
     {
         StopExchangeAtExit();

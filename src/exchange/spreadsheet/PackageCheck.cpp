@@ -481,6 +481,83 @@ int SheetIndex(const std::string& name)
     return std::stoi(digits) - 1;
 }
 
+// The end of the central directory: 22 bytes, possibly followed by a comment of up to 64 KiB;
+// -1 when there is none.
+qint64 FindDirectoryEnd(const uchar* base, qint64 size)
+{
+    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at)
+        if (le::Load32(base + at) == 0x06054B50) return at;
+    return -1;
+}
+
+// One record of the central directory.
+struct DirectoryEntry {
+    std::string name;
+    int method = 0;
+    uint32_t crc = 0, packed = 0, unpacked = 0;
+    qint64 local = 0; // offset of the local header
+};
+
+// Reads the directory record at `at` and moves `at` past it.
+bool ReadDirectoryEntry(const uchar* base, qint64 size, qint64& at, DirectoryEntry& entry, QString& reason)
+{
+    if (at + 46 > size || le::Load32(base + at) != 0x02014B50)
+        return Fail(&reason, QStringLiteral("bad central directory"));
+    const uchar* h = base + at;
+    entry.method = int(le::Load16(h + 10));
+    entry.crc = le::Load32(h + 16);
+    entry.packed = le::Load32(h + 20);
+    entry.unpacked = le::Load32(h + 24);
+    const uint32_t nameLength = le::Load16(h + 28), extraLength = le::Load16(h + 30),
+                   commentLength = le::Load16(h + 32);
+    entry.local = le::Load32(h + 42);
+    if (at + 46 + nameLength > size) return Fail(&reason, QStringLiteral("bad central directory"));
+    entry.name.assign(reinterpret_cast<const char*>(h + 46), nameLength);
+    at += 46 + nameLength + extraLength + commentLength;
+    // Never written at the sizes a sheet can have.
+    if (entry.packed == 0xFFFFFFFF || entry.unpacked == 0xFFFFFFFF)
+        return Fail(&reason, QStringLiteral("zip64 entry ") + QString::fromStdString(entry.name));
+    return true;
+}
+
+// What the parts of the package are checked against, and which worksheets have come.
+struct PartChecks {
+    const ExpectedSheets* sheets;
+    PackageFrames* frames;
+    std::vector<bool> seen;
+};
+
+// Reads the part of `entry` whole: its bytes, size and checksum, and for an XML part its form
+// and, in a worksheet, its cells.
+bool CheckPart(const uchar* base, qint64 size, const DirectoryEntry& entry, PartChecks& checks,
+               QString& reason)
+{
+    const QString name = QString::fromStdString(entry.name);
+    if (entry.local + 30 > size || le::Load32(base + entry.local) != 0x04034B50)
+        return Fail(&reason, QStringLiteral("bad local header"));
+    const qint64 data =
+        entry.local + 30 + le::Load16(base + entry.local + 26) + le::Load16(base + entry.local + 28);
+    if (data + entry.packed > size) return Fail(&reason, QStringLiteral("entry past the end: ") + name);
+    const bool xml = entry.name.ends_with(".xml") || entry.name.ends_with(".rels");
+    const int sheet = SheetIndex(entry.name);
+    std::unique_ptr<WrittenCells> cells;
+    if (sheet >= 0 && checks.sheets) {
+        if (sheet >= checks.sheets->count || checks.seen[std::size_t(sheet)])
+            return Fail(&reason, QStringLiteral("unexpected part: ") + name);
+        checks.seen[std::size_t(sheet)] = true;
+        cells = checks.sheets->cells(sheet);
+    }
+    std::optional<XmlPart> part;
+    QByteArray* frame = checks.frames ? &(*checks.frames)[entry.name] : nullptr;
+    if (xml) part.emplace(cells.get(), sheet >= 0, frame);
+    Entry bytes(part ? &*part : nullptr);
+    if (!bytes.read(base + data, entry.packed, entry.method, &reason)) return false;
+    if (bytes.size() != entry.unpacked || bytes.crc() != entry.crc)
+        return Fail(&reason, QStringLiteral("size or checksum differs: ") + name);
+    if (part && !part->finish(&reason)) return Fail(&reason, name + QStringLiteral(": ") + reason);
+    return true;
+}
+
 } // namespace
 
 bool PackageComplete(const QString& path, QString* why, const ExpectedSheets* sheets, PackageFrames* frames)
@@ -488,90 +565,24 @@ bool PackageComplete(const QString& path, QString* why, const ExpectedSheets* sh
     QString scratch;
     QString& reason = why ? *why : scratch;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return Fail(&reason, file.errorString());
     const qint64 size = file.size();
     const uchar* base = size > 0 ? file.map(0, size) : nullptr;
-    if (!base) {
-        reason = QStringLiteral("empty or unreadable package");
-        return false;
-    }
+    if (!base) return Fail(&reason, QStringLiteral("empty or unreadable package"));
 
-    // End of central directory: 22 bytes, possibly followed by a comment of up to 64 KiB.
-    qint64 eocd = -1;
-    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at)
-        if (le::Load32(base + at) == 0x06054B50) {
-            eocd = at;
-            break;
-        }
-    if (eocd < 0) {
-        reason = QStringLiteral("no central directory");
-        return false;
-    }
-    const uint32_t entries = le::Load16(base + eocd + 10);
-    qint64 at = le::Load32(base + eocd + 16);
-    if (entries == 0) {
-        reason = QStringLiteral("no entries");
-        return false;
-    }
-    std::vector<bool> seen(sheets ? std::size_t(std::max(sheets->count, 0)) : 0, false);
+    const qint64 end = FindDirectoryEnd(base, size);
+    if (end < 0) return Fail(&reason, QStringLiteral("no central directory"));
+    const uint32_t entries = le::Load16(base + end + 10);
+    qint64 at = le::Load32(base + end + 16);
+    if (entries == 0) return Fail(&reason, QStringLiteral("no entries"));
+    PartChecks checks{sheets, frames,
+                      std::vector<bool>(sheets ? std::size_t(std::max(sheets->count, 0)) : 0)};
     for (uint32_t i = 0; i < entries; ++i) {
-        if (at + 46 > size || le::Load32(base + at) != 0x02014B50) {
-            reason = QStringLiteral("bad central directory");
-            return false;
-        }
-        const uchar* h = base + at;
-        const int method = int(le::Load16(h + 10));
-        const uint32_t crc = le::Load32(h + 16), packed = le::Load32(h + 20), unpacked = le::Load32(h + 24);
-        const uint32_t nameLength = le::Load16(h + 28), extraLength = le::Load16(h + 30),
-                       commentLength = le::Load16(h + 32);
-        const qint64 local = le::Load32(h + 42);
-        if (at + 46 + nameLength > size) {
-            reason = QStringLiteral("bad central directory");
-            return false;
-        }
-        const std::string name(reinterpret_cast<const char*>(h + 46), nameLength);
-        at += 46 + nameLength + extraLength + commentLength;
-
-        if (packed == 0xFFFFFFFF || unpacked == 0xFFFFFFFF) {
-            reason = QStringLiteral("zip64 entry ") + QString::fromStdString(name);
-            return false; // never written at the sizes a sheet can have
-        }
-        if (local + 30 > size || le::Load32(base + local) != 0x04034B50) {
-            reason = QStringLiteral("bad local header");
-            return false;
-        }
-        const qint64 data = local + 30 + le::Load16(base + local + 26) + le::Load16(base + local + 28);
-        if (data + packed > size) {
-            reason = QStringLiteral("entry past the end: ") + QString::fromStdString(name);
-            return false;
-        }
-        const bool xml = name.ends_with(".xml") || name.ends_with(".rels");
-        const int sheet = SheetIndex(name);
-        std::unique_ptr<WrittenCells> cells;
-        if (sheet >= 0 && sheets) {
-            if (sheet >= sheets->count || seen[std::size_t(sheet)])
-                return Fail(&reason, QStringLiteral("unexpected part: ") + QString::fromStdString(name));
-            seen[std::size_t(sheet)] = true;
-            cells = sheets->cells(sheet);
-        }
-        std::optional<XmlPart> part;
-        QByteArray* frame = frames ? &(*frames)[name] : nullptr;
-        if (xml) part.emplace(cells.get(), sheet >= 0, frame);
-        Entry entry(part ? &*part : nullptr);
-        if (!entry.read(base + data, packed, method, &reason)) return false;
-        if (entry.size() != unpacked || entry.crc() != crc) {
-            reason = QStringLiteral("size or checksum differs: ") + QString::fromStdString(name);
-            return false;
-        }
-        if (part && !part->finish(&reason)) {
-            reason = QString::fromStdString(name) + QStringLiteral(": ") + reason;
-            return false;
-        }
+        DirectoryEntry entry;
+        if (!ReadDirectoryEntry(base, size, at, entry, reason)) return false;
+        if (!CheckPart(base, size, entry, checks, reason)) return false;
     }
-    if (sheets && std::find(seen.begin(), seen.end(), false) != seen.end())
+    if (sheets && std::find(checks.seen.begin(), checks.seen.end(), false) != checks.seen.end())
         return Fail(&reason, QStringLiteral("a worksheet is missing"));
     return true;
 }

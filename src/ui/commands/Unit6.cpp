@@ -4,6 +4,7 @@
 #include "archive/ArchiveTable.h"
 #include "exchange/report/ReportPainter.h"
 #include "texts/Texts.h"
+#include "widgets/ErrorBox.h"
 #include "widgets/print/PrintModule.h"
 
 #include <exception>
@@ -43,6 +44,10 @@ void OpenReportPreview(QWidget* parent, const ArchiveTable& table, const SharedS
             table, CurrentReportTitle(state.tr(MainText::SheetTitle), state.timeFormat()), parent);
         form->Preview(state.Lang.load());
     } catch (const std::exception&) {
-        // Nothing was changed; the window goes with the failed command.
+        // What can fail here is the copy of the whole table into the report's lines (bad_alloc,
+        // length_error); the preview's own painting runs inside Qt's event loop, which no
+        // exception may cross. Nothing was changed and the window goes with the failed command,
+        // but the user asked for a preview and must learn why none came.
+        ShowErrorBox(state.tr(MainText::Error), state.tr(ExchangeText::MemoryError));
     }
 }

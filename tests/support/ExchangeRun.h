@@ -7,6 +7,7 @@
 #include "device/Unit2.h"
 #include "starters/ExchangeStarters.h"
 #include "support/MessageBoxWatch.h"
+#include "support/ProgressWindow.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,21 @@ inline QString OnScreen()
     return windows.isEmpty() ? QStringLiteral("no window") : windows.join(" ");
 }
 
+/// Whether an exchange's worker is alive.
+inline bool ExchangeRunning() { return RunningExchange() != nullptr; }
+
 /// Waits, processing events, until no exchange runs; otherwise says what was on screen.
 inline ::testing::AssertionResult ExchangeEnds(int ms)
 {
-    if (WaitUntil([] { return RunningExchange() == nullptr; }, ms)) return ::testing::AssertionSuccess();
+    if (WaitUntil([] { return !ExchangeRunning(); }, ms)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the exchange still ran after " << ms << " ms; on screen: " << OnScreen().toStdString();
 }
 
-/// A command that shows a window modally until its exchange ends (the archive read) blocks
-/// the test until then. If the exchange outlives `ms`, the test fails saying what the user
-/// saw, and the exchange is stopped and its windows closed so that the test goes on at once
-/// instead of running into the test driver's time-out.
+/// A test that waits for an exchange whose window stays in front until the exchange ends (the
+/// archive read's progress window) waits no longer than `ms`: then it fails saying what the
+/// user saw, and the exchange is stopped and its windows closed so that the test goes on at
+/// once instead of running into the test driver's time-out.
 class ExchangeDeadline {
 public:
     explicit ExchangeDeadline(int ms = 20000)
@@ -75,23 +79,32 @@ private:
     QTimer timer_;
 };
 
-/// StartArchiveRead, which returns when its progress window closes, under a deadline of `ms`.
-template <class... Args> bool StartArchiveReadWithin(int ms, Args&&... args)
+/// StartArchiveRead, then waiting until its progress window has closed, under a deadline of
+/// `ms`; the window, or null when the read did not start.
+template <class... Args> TForm2* StartArchiveReadWithin(int ms, Args&&... args)
 {
     ExchangeDeadline deadline(ms);
-    return StartArchiveRead(std::forward<Args>(args)...);
+    TForm2* progress = StartArchiveRead(std::forward<Args>(args)...);
+    // The deadline closes the window at `ms`; this wait only keeps a broken deadline from
+    // hanging the test.
+    if (progress) {
+        EXPECT_TRUE(ProgressWindowCloses(progress, 2 * ms)) << "the progress window stayed open";
+    }
+    return progress;
 }
 
-/// A settings or screenshot window made of plain widgets: the controls a starter attaches.
+/// A settings or screenshot window made of plain widgets: the controls a starter attaches,
+/// the status line named as the windows name theirs, and a table of `rows` rows of 9 cells.
 /// `values` records every gauge position the user saw.
 struct PlainWindow {
-    PlainWindow()
+    explicit PlainWindow(int rows = 1)
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->addWidget(gauge = new QProgressBar);
         layout->addWidget(label = new QLabel);
-        layout->addWidget(table = new QTableWidget(1, 9));
+        layout->addWidget(table = new QTableWidget(rows, 9));
+        label->setObjectName(QStringLiteral("Label1"));
         QObject::connect(gauge, &QProgressBar::valueChanged, [this](int v) { values.push_back(v); });
         window->show();
     }
