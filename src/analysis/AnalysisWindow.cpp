@@ -589,6 +589,7 @@ void AnalysisWindow::setProjectPath(const QString& projectPath)
     recordPath_ = RecordFilePath(projectPath);
     RecordsLoad load = LoadRecords(recordPath_);
     records_ = std::move(load.records);
+    movedDayKeys_ = MigrateDayKeys(records_, objects_);
     Label12->setText(load.error.isEmpty() ? QString() : textOf(AnalysisText::RecordDamaged).arg(load.error));
     Label12->setVisible(!load.error.isEmpty());
     refresh();
@@ -614,13 +615,14 @@ void AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
 {
     const int k = currentObject();
     if (k < 0) return;
-    records_[SurveyKey(objects_[std::size_t(k)])] = record;
+    const QString key = SurveyKey(objects_[std::size_t(k)]);
+    records_[key] = record;
     if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
-    // Every change is saved with all records as they are now; the window's saves run in order,
-    // so the last change is the one the file keeps.
+    // Each change puts this survey's record into the file as it is then, beside the records other
+    // reads keep there; the window's saves run in order, so the last change is the one kept.
     const QString path = recordPath_;
     SaveInBackground(
-        this, [path, records = records_] { return SaveRecords(path, records); },
+        this, [path, key, record, dropped = movedDayKeys_] { return SaveRecord(path, key, record, dropped); },
         [this, path](const SaveResult& result) {
             Label12->setText(result
                                  ? QString()

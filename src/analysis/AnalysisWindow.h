@@ -96,6 +96,7 @@ private:
     std::optional<PotentialThresholds> ownThresholds_; // set by the engineer
     QString recordPath_;
     SurveyRecords records_;
+    std::vector<QString> movedDayKeys_; ///< version-1 keys moved to their survey's key, dropped on save
     // Unit and orientation for a survey that has no record yet: the last ones chosen.
     LengthUnit lastUnit_ = LengthUnit::Centimetre;
     Orientation lastOrientation_;

@@ -4,13 +4,25 @@
 
 #include <algorithm>
 
-QString SurveyKey(const SurveyObject& survey)
+namespace {
+
+QString KeyWith(const SurveyObject& survey, const QString& when)
 {
     static const char* const sensors[] = {"potential", "resistance", "other"};
-    const QString day =
-        survey.first.isValid() ? survey.first.date().toString(Qt::ISODate) : QStringLiteral("-");
     return survey.name.trimmed() + QLatin1Char('|') + QLatin1String(sensors[int(survey.sensor)]) +
-           QLatin1Char('|') + day;
+           QLatin1Char('|') + (survey.first.isValid() ? when : QStringLiteral("-"));
+}
+
+} // namespace
+
+QString SurveyKey(const SurveyObject& survey)
+{
+    return KeyWith(survey, survey.first.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+}
+
+QString DayKey(const SurveyObject& survey)
+{
+    return KeyWith(survey, survey.first.date().toString(Qt::ISODate));
 }
 
 std::vector<PlanPoint> DrawnPositions(const SurveyObject& survey, LengthUnit unit, const Orientation& o)

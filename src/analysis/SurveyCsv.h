@@ -8,9 +8,13 @@
 
 #include <functional>
 
-/// Name, sensor and day of the first reading: stays the same when the table is sorted or read
-/// again, and tells a repeat survey of the same object apart.
+/// Name, sensor and moment of the first reading (to the second): stays the same when the table
+/// is sorted or read again, and tells apart two visits of one object, even on one day.
 QString SurveyKey(const SurveyObject& survey);
+
+/// The key record files written before version 2 used: name, sensor and day of the first
+/// reading. Only for reading such files.
+QString DayKey(const SurveyObject& survey);
 
 /// Drawn position of every reading of `survey` (same order as its points), in `unit`, with point 1
 /// of series 1 at the origin before the orientation is applied.

@@ -1,5 +1,6 @@
 #include "SurveyRecord.h"
 
+#include "SurveyCsv.h"
 #include "system/WholeFileSave.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include <mutex>
 
 bool SurveyRecord::empty() const
 {
@@ -53,12 +56,12 @@ QByteArray RecordsToJson(const SurveyRecords& records)
         surveys.insert(key, o);
     }
     QJsonObject root;
-    root.insert(QStringLiteral("version"), 1);
+    root.insert(QStringLiteral("version"), kRecordFileVersion);
     root.insert(QStringLiteral("surveys"), surveys);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<SurveyRecords> RecordsFromJson(const QByteArray& json, QString* why)
+std::optional<SurveyRecords> RecordsFromJson(const QByteArray& json, QString* why, int* version)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -67,11 +70,13 @@ std::optional<SurveyRecords> RecordsFromJson(const QByteArray& json, QString* wh
         return std::nullopt;
     }
     const QJsonObject root = doc.object();
-    if (!doc.isObject() || root.value(QStringLiteral("version")).toInt() != 1 ||
+    const int fileVersion = root.value(QStringLiteral("version")).toInt();
+    if (!doc.isObject() || fileVersion < 1 || fileVersion > kRecordFileVersion ||
         !root.value(QStringLiteral("surveys")).isObject()) {
-        if (why) *why = QStringLiteral("version 1 / surveys");
+        if (why) *why = QStringLiteral("version %1 / surveys").arg(fileVersion);
         return std::nullopt;
     }
+    if (version) *version = fileVersion;
     SurveyRecords records;
     const QJsonObject surveys = root.value(QStringLiteral("surveys")).toObject();
     for (auto it = surveys.begin(); it != surveys.end(); ++it) {
@@ -113,6 +118,34 @@ RecordsLoad LoadRecords(const QString& path)
     else
         load.error = why;
     return load;
+}
+
+std::vector<QString> MigrateDayKeys(SurveyRecords& records, const std::vector<SurveyObject>& surveys)
+{
+    std::vector<QString> moved;
+    for (const SurveyObject& survey : surveys) {
+        const QString key = SurveyKey(survey), day = DayKey(survey);
+        if (key == day || records.contains(key)) continue;
+        const auto old = records.find(day);
+        if (old == records.end()) continue;
+        records.emplace(key, std::move(old->second));
+        records.erase(old);
+        moved.push_back(day);
+    }
+    return moved;
+}
+
+SaveResult SaveRecord(const QString& path, const QString& key, const SurveyRecord& record,
+                      const std::vector<QString>& dropped)
+{
+    // Windows save off the window thread, each on its own: one read, change and write of a record
+    // file at a time, so that no save writes over a record another has just put in.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
+    SurveyRecords records = LoadRecords(path).records;
+    for (const QString& d : dropped) records.erase(d);
+    records[key] = record;
+    return SaveRecords(path, records);
 }
 
 SaveResult SaveRecords(const QString& path, const SurveyRecords& records)

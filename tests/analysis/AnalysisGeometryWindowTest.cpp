@@ -141,6 +141,32 @@ TEST_F(GeometryWindow, RecordIsKeptBesideTheProjectWithItsUnitAndOrientation)
     EXPECT_TRUE(again.currentRecord().empty());
 }
 
+TEST_F(GeometryWindow, TwoUnsavedReadsKeepEachTheirOwnRecords)
+{
+    // Both windows open on the program's one record file for unsaved reads before either
+    // saves; each then records its own survey, and neither record is lost.
+    const ArchiveTable table = TwoSurveys();
+    QFile::remove(RecordFilePath(QString()));
+    AnalysisWindow first(table, {}, 0), second(table, {}, 0);
+    first.setProjectPath(QString());
+    second.setProjectPath(QString());
+    SurveyRecord bridge, other;
+    bridge.structure = QStringLiteral("Bridge");
+    other.structure = QStringLiteral("Car park");
+    first.setCurrentRecord(bridge);
+    Find<QListWidget>(second, "ListBox1")->setCurrentRow(1);
+    second.setCurrentRecord(other);
+    ASSERT_TRUE(WaitForSaves(&first));
+    ASSERT_TRUE(WaitForSaves(&second));
+
+    AnalysisWindow again(table, {}, 0);
+    again.setProjectPath(QString());
+    EXPECT_EQ(again.currentRecord().structure, QStringLiteral("Bridge"));
+    Find<QListWidget>(again, "ListBox1")->setCurrentRow(1);
+    EXPECT_EQ(again.currentRecord().structure, QStringLiteral("Car park"));
+    QFile::remove(RecordFilePath(QString()));
+}
+
 TEST_F(GeometryWindow, DamagedRecordFileIsReportedAndTheSurveysStillOpen)
 {
     const QString project = dir_.filePath(QStringLiteral("bridge.ar"));

@@ -51,7 +51,7 @@ TEST(SurveyRecord, DamagedFilesAreReportedNotRead)
     const QByteArray damaged[] = {"",
                                   "{",
                                   "[1,2]",
-                                  "{\"version\":2,\"surveys\":{}}",
+                                  "{\"version\":3,\"surveys\":{}}", // written by a later program
                                   "{\"version\":1}",
                                   "{\"version\":1,\"surveys\":{\"a\":3}}"};
     for (const QByteArray& text : damaged) {
@@ -172,5 +172,78 @@ TEST(SurveyCsv, KeyTellsSurveysApartAndIgnoresRowOrder)
     sameDay.first = QDateTime(QDate(2014, 5, 17), QTime(15, 0));
     EXPECT_NE(SurveyKey(a), SurveyKey(later));
     EXPECT_NE(SurveyKey(a), SurveyKey(other));
-    EXPECT_EQ(SurveyKey(a), SurveyKey(sameDay));
+    // Two visits on one day are two surveys; the day alone named them alike.
+    EXPECT_NE(SurveyKey(a), SurveyKey(sameDay));
+    EXPECT_EQ(DayKey(a), DayKey(sameDay));
+    SurveyObject undated = a;
+    undated.first = {};
+    EXPECT_EQ(SurveyKey(undated), QStringLiteral("Мост|potential|-"));
+}
+
+TEST(SurveyRecord, AVersionOneFileOpensWithEveryRecordUnderItsSurvey)
+{
+    // Written before surveys were named by the moment of their first reading: the bridge's
+    // record under its day, and a record of a survey this table does not hold.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bridge.ar.survey.json"));
+    SurveyRecords old{{QStringLiteral("Мост|potential|2014-05-17"), FullRecord()},
+                      {QStringLiteral("Опора|potential|2010-01-01"), SurveyRecord{}}};
+    old[QStringLiteral("Опора|potential|2010-01-01")].notes = QStringLiteral("pier");
+    QByteArray json = RecordsToJson(old);
+    json.replace("\"version\": 2", "\"version\": 1");
+    ASSERT_TRUE(json.contains("\"version\": 1"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+    RecordsLoad load = LoadRecords(path);
+    ASSERT_TRUE(load.error.isEmpty()) << load.error.toStdString();
+
+    SurveyObject morning;
+    morning.name = QStringLiteral("Мост");
+    morning.sensor = SensorKind::Potential;
+    morning.first = QDateTime(QDate(2014, 5, 17), QTime(9, 12, 5));
+    SurveyObject afternoon = morning;
+    afternoon.first = QDateTime(QDate(2014, 5, 17), QTime(15, 0));
+    const std::vector<QString> moved = MigrateDayKeys(load.records, {morning, afternoon});
+    EXPECT_EQ(moved, std::vector<QString>{QStringLiteral("Мост|potential|2014-05-17")});
+    ASSERT_TRUE(load.records.contains(SurveyKey(morning)));
+    EXPECT_EQ(load.records[SurveyKey(morning)], FullRecord()); // the day's first survey takes it
+    EXPECT_FALSE(load.records.contains(SurveyKey(afternoon)));
+    EXPECT_EQ(load.records[QStringLiteral("Опора|potential|2010-01-01")].notes, QStringLiteral("pier"));
+
+    // The next save writes version 2 with the record under its new key and the others kept.
+    SurveyRecord changed = load.records[SurveyKey(morning)];
+    changed.notes = QStringLiteral("checked");
+    ASSERT_TRUE(SaveRecord(path, SurveyKey(morning), changed, moved));
+    int version = 0;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto saved = RecordsFromJson(file.readAll(), nullptr, &version);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(version, kRecordFileVersion);
+    EXPECT_EQ(*saved, (SurveyRecords{{SurveyKey(morning), changed},
+                                     {QStringLiteral("Опора|potential|2010-01-01"),
+                                      old[QStringLiteral("Опора|potential|2010-01-01")]}}));
+}
+
+TEST(SurveyRecord, ReadsKeptInOneFileNeverOverwriteEachOthersRecords)
+{
+    // Two unsaved reads share the program's record file: each save adds its survey's record to
+    // what the file holds then, whatever the other read's window had loaded.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("unsaved-read.survey.json"));
+    SurveyRecord first, second, again;
+    first.structure = QStringLiteral("Bridge");
+    second.structure = QStringLiteral("Car park");
+    again.structure = QStringLiteral("Bridge, east");
+    ASSERT_TRUE(SaveRecord(path, QStringLiteral("Мост|potential|2014-05-17T09:12:05"), first));
+    ASSERT_TRUE(SaveRecord(path, QStringLiteral("Мост|potential|2014-05-17T15:00:00"), second));
+    ASSERT_TRUE(SaveRecord(path, QStringLiteral("Мост|potential|2014-05-17T09:12:05"), again));
+    const RecordsLoad load = LoadRecords(path);
+    EXPECT_EQ(load.records, (SurveyRecords{{QStringLiteral("Мост|potential|2014-05-17T09:12:05"), again},
+                                           {QStringLiteral("Мост|potential|2014-05-17T15:00:00"), second}}));
 }
