@@ -38,25 +38,28 @@ const PrintFunctions* PrintModuleOnDemand(QString& error)
     return EntryFunctions(reinterpret_cast<EntryFunction>(module.entry(error)), error);
 }
 
-bool ShowPrintPreview(const PreviewRequest& request, int lang)
+namespace {
+
+// The module's functions, or none after telling the user why it could not be loaded.
+const PrintFunctions* PrintModuleOrSay(int lang)
 {
     QString error;
     const PrintFunctions* functions = PrintModuleOnDemand(error);
-    if (!functions) {
-        ShowModuleMissing(error, lang);
-        return false;
-    }
-    functions->preview(&request);
-    return true;
+    if (!functions) ShowModuleMissing(error, lang);
+    return functions;
+}
+
+} // namespace
+
+bool ShowPrintPreview(const PreviewRequest& request, int lang)
+{
+    const PrintFunctions* functions = PrintModuleOrSay(lang);
+    if (functions) functions->preview(&request);
+    return functions;
 }
 
 bool WriteSvg(const SvgRequest& request, int lang)
 {
-    QString error;
-    const PrintFunctions* functions = PrintModuleOnDemand(error);
-    if (!functions) {
-        ShowModuleMissing(error, lang);
-        return false;
-    }
-    return functions->writeSvg(&request);
+    const PrintFunctions* functions = PrintModuleOrSay(lang);
+    return functions && functions->writeSvg(&request);
 }
