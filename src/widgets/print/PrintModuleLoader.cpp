@@ -55,7 +55,7 @@ bool ShowPrintPreview(const PreviewRequest& request, int lang)
 {
     const PrintFunctions* functions = PrintModuleOrSay(lang);
     if (functions) functions->preview(&request);
-    return functions;
+    return functions != nullptr;
 }
 
 bool WriteSvg(const SvgRequest& request, int lang)
