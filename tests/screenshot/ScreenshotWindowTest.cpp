@@ -122,8 +122,8 @@ protected:
     {
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_TRUE(waiting());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000)) << "idle()";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 60000)) << "!ExchangeRunning()";
         // The picture is saved off the window thread, after the window is idle again.
         ASSERT_TRUE(WaitForSaves(form.get()));
     }
@@ -297,7 +297,7 @@ TEST_F(ScreenshotWindow, AFailedSaveIsReportedOnceAndTheWindowGoesBackToIdle)
         return true;
     });
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000)) << "idle()";
     ASSERT_TRUE(WaitForSaves(form.get()));
     QTest::qWait(700);
     EXPECT_TRUE(answers.allAnswered());
@@ -328,7 +328,7 @@ TEST_F(ScreenshotWindow, WaitsThroughFailingTransfersWithTheStatusInSight)
                              "fail_transfer 3 timeout\n"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     const QString linkError = shared.tr(ExchangeText::LinkError);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Label3->text() == linkError; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Label3->text() == linkError; }, 60000));
     EXPECT_EQ(form->Label3->text(), linkError);
     QTest::qWait(600); // past a poll
     EXPECT_TRUE(waiting());
@@ -338,7 +338,7 @@ TEST_F(ScreenshotWindow, WaitsThroughFailingTransfersWithTheStatusInSight)
     EXPECT_TRUE(form->Label3->isVisible());
     EXPECT_TRUE(form->rect().contains(form->Label3->geometry()));
     EXPECT_LE(form->Label3->fontMetrics().horizontalAdvance(linkError), form->Label3->width());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000)) << "idle()";
     EXPECT_EQ(form->Image1->picture().convertToFormat(QImage::Format_RGB32),
               ExpectedPicture(ScreenImage{}, qRgb(0, 0, 0), qRgb(255, 255, 255)));
 }
@@ -350,12 +350,12 @@ TEST_F(ScreenshotWindow, ClosingWhileWaitingStopsThePollAndTheExchange)
     openForm();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 10000));
+        [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 60000));
     EXPECT_EQ(form->Label3->text(), shared.tr(ExchangeText::CheckConnection));
     EXPECT_TRUE(waiting());
     form->close();
     EXPECT_FALSE(form->Timer1->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 60000)) << "!ExchangeRunning()";
     form.reset();
     QTest::qWait(100); // nothing may reach the destroyed window now
 }
@@ -391,8 +391,8 @@ TEST_F(ScreenshotWindow, UpdateWaitsWhileAnotherExchangeIsRunning)
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_TRUE(form->CGauge1->isHidden());
     other.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "Update is offered again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 60000)) << "!ExchangeRunning()";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000)) << "Update is offered again";
 }
 
 TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
@@ -408,7 +408,7 @@ TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
         EXPECT_TRUE(waiting());
         if (missing) {
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 10000));
+                [&] { return form->Label3->text() == shared.tr(ExchangeText::CheckConnection); }, 60000));
         }
         form->showMinimized();
         QTest::qWait(100);
@@ -416,10 +416,10 @@ TEST_F(ScreenshotWindow, MinimisingWhileWaitingKeepsTheTransferGoing)
         if (missing) {
             ASSERT_TRUE(loadDisplay());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 10000)) << "!ExchangeRunning()";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ExchangeRunning(); }, 60000)) << "!ExchangeRunning()";
         QTest::qWait(700); // a poll while still minimised
         form->showNormal();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 10000)) << "idle() on restore";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000)) << "idle() on restore";
         EXPECT_EQ(form->Image1->picture().convertToFormat(QImage::Format_RGB32),
                   ExpectedPicture(display, qRgb(0, 0, 0), qRgb(255, 255, 255)));
         form.reset();

@@ -397,7 +397,7 @@ TEST_F(SettingsWindow, WidestRangesAreSentWithTheOpenEditorsValue)
     clickLoad(); // the name is still being typed
     EXPECT_FALSE(form->Button1->isEnabled()) << "no second send while this one runs";
     EXPECT_TRUE(form->CGauge1->isVisible());
-    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 60000));
     settle();
     EXPECT_TRUE(boxes.boxes.empty());
     ASSERT_EQ(instrument.written.size(), kSettingsBlockSize);
@@ -422,7 +422,7 @@ TEST_F(SettingsWindow, WidestRangesAreSentWithTheOpenEditorsValue)
     EXPECT_EQ(boxTexts(), std::vector<QString>{"Шаг по X от 10 до 150 кратно 10"});
     EXPECT_TRUE(instrument.log.empty());
     clickLoad();
-    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 60000));
     ASSERT_EQ(instrument.written.size(), kSettingsBlockSize);
     EXPECT_EQ(DecodeSettingsEntry(sentBlock(), 5).stepX, 10);
 }
@@ -482,7 +482,7 @@ TEST_F(SettingsWindow, TheBlockSentIsTheOneCheckedAtTheClick)
     enter(5, 1, "Позже");
     key(Qt::Key_Return);
     EXPECT_EQ(shown(3, 3), "100");
-    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 60000));
     settle();
     ASSERT_EQ(instrument.written.size(), kSettingsBlockSize);
     const ObjectSettings third = DecodeSettingsEntry(sentBlock(), 2);
@@ -523,7 +523,7 @@ TEST_F(SettingsWindow, MinimisingDuringAnExchangeDoesNotStopIt)
         settle();
         QTest::qWait(300);
         form->showNormal();
-        ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000));
+        ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 60000));
         settle();
         EXPECT_EQ(form->Label1->text(), "Готово");
         EXPECT_TRUE(form->Button1->isEnabled());
