@@ -66,32 +66,23 @@ INSTANTIATE_TEST_SUITE_P(Orders, SimulatedSurveys,
                                            "archive order=oldest-first numbering=object",
                                            "archive order=oldest-first numbering=sensor"));
 
-TEST(SimulatedSurveys, FieldSurveyScenario)
+TEST(SimulatedSurveys, FieldSurveyScenarios)
 {
-    // One survey per object and sensor; the bridge deck's return visit a year later, counted
-    // from series 1 again, is a survey of its own; the parking deck's series measured twice
-    // counts once, with its first 16 readings replaced.
-    const ArchiveTable table = SimulatedTable({}, SourcePath("sim/scenarios/field.txt"));
-    const QString bridge = QStringLiteral("Мост");
-    EXPECT_EQ(Shapes(table), (std::vector<SurveyShape>{{QStringLiteral("Паркинг"), P, 80, 16, {2014, 5, 17}},
-                                                       {QStringLiteral("Колонна 3"), P, 29, 0, {2014, 5, 17}},
-                                                       {bridge, R, 72, 0, {2014, 5, 18}},
-                                                       {bridge, P, 72, 0, {2014, 5, 18}},
-                                                       {bridge, P, 72, 0, {2015, 5, 19}}}));
-}
-
-TEST(SimulatedSurveys, ReturnVisitContinuingTheNumberingIsASurveyOfItsOwn)
-{
-    // The same field survey, but the return visit numbers its series 7 to 12 on from the first
-    // visit's 1 to 6: a year between the two still makes two surveys, none of the first
-    // visit's readings replaced.
-    const ArchiveTable table = SimulatedTable({}, SourcePath("sim/scenarios/field-continued.txt"));
-    const QString bridge = QStringLiteral("Мост");
-    EXPECT_EQ(Shapes(table), (std::vector<SurveyShape>{{QStringLiteral("Паркинг"), P, 80, 16, {2014, 5, 17}},
-                                                       {QStringLiteral("Колонна 3"), P, 29, 0, {2014, 5, 17}},
-                                                       {bridge, R, 72, 0, {2014, 5, 18}},
-                                                       {bridge, P, 72, 0, {2014, 5, 18}},
-                                                       {bridge, P, 72, 0, {2015, 5, 19}}}));
+    // One survey per object and sensor; the bridge deck's return visit a year later is a survey
+    // of its own, whether it counts its series from 1 again (field.txt) or on from the first
+    // visit's 6 (field-continued.txt); the parking deck's series measured twice counts once,
+    // with its first 16 readings replaced, and none of the first visit's readings is.
+    for (const char* scenario : {"sim/scenarios/field.txt", "sim/scenarios/field-continued.txt"}) {
+        SCOPED_TRACE(scenario);
+        const ArchiveTable table = SimulatedTable({}, SourcePath(scenario));
+        const QString bridge = QStringLiteral("Мост");
+        EXPECT_EQ(Shapes(table),
+                  (std::vector<SurveyShape>{{QStringLiteral("Паркинг"), P, 80, 16, {2014, 5, 17}},
+                                            {QStringLiteral("Колонна 3"), P, 29, 0, {2014, 5, 17}},
+                                            {bridge, R, 72, 0, {2014, 5, 18}},
+                                            {bridge, P, 72, 0, {2014, 5, 18}},
+                                            {bridge, P, 72, 0, {2015, 5, 19}}}));
+    }
 }
 
 } // namespace
