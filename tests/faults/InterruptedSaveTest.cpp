@@ -193,93 +193,121 @@ private:
     QByteArray old_;
 };
 
-TEST(InterruptedSave, EveryFailingCallKeepsThePreviousFileAndIsReported)
+struct FailMode {
+    const char* name;
+    const char* tag;
+    int error;
+    bool stays; ///< every later call fails too
+};
+const FailMode kFailModes[] = {{"one call fails (EIO)", "once", EIO, false},
+                               {"the disk is full from that call on (ENOSPC)", "full", ENOSPC, true}};
+
+/// One writer, one way to fail, and one share of the calls (call n where n % shares == share):
+/// the workbook's thousands of calls are split over cases that run side by side.
+struct FailingCalls {
+    std::size_t writer;
+    const FailMode* mode;
+    long share, shares;
+};
+void PrintTo(const FailingCalls& c, std::ostream* out)
+{
+    *out << Writers()[c.writer].name << ", " << c.mode->name << ", calls " << c.share + 1 << " + " << c.shares
+         << " n";
+}
+
+std::vector<FailingCalls> FailingCallCases()
+{
+    std::vector<FailingCalls> cases;
+    for (std::size_t w = 0; w < Writers().size(); ++w) {
+        const long shares = std::string(Writers()[w].suffix) == ".xlsx" ? 4 : 1;
+        for (const FailMode& m : kFailModes)
+            for (long k = 0; k < shares; ++k) cases.push_back({w, &m, k, shares});
+    }
+    return cases;
+}
+
+class EveryFailingCall : public ::testing::TestWithParam<FailingCalls> {};
+
+TEST_P(EveryFailingCall, KeepsThePreviousFileAndIsReported)
 {
     const Shim shim;
     if (!shim.loaded()) return RunUnderShim();
 
-    struct Mode {
-        const char* name;
-        int error;
-        bool stays;
-    };
-    const Mode once{"one call fails (EIO)", EIO, false};
-    const Mode full{"the disk is full from that call on (ENOSPC)", ENOSPC, true};
+    const FailingCalls& c = GetParam();
+    const Writer& w = Writers()[c.writer];
     const ArchiveTable previous = Table(40, "старый");
     const ArchiveTable next = Table(60, "новый");
-    long totalRuns = 0, totalFailed = 0, totalIntact = 0, totalLost = 0;
-    for (const Writer& w : Writers()) {
-        for (const Mode& m : {once, full}) {
-            SCOPED_TRACE(std::string(w.name) + ", " + m.name);
-            QTemporaryDir dir;
-            ScratchFolder scratch;
-            const QString target = dir.filePath(QStringLiteral("Arhive") + w.suffix);
+    const FailMode& m = *c.mode;
+    SCOPED_TRACE(std::string(w.name) + ", " + m.name);
+    QTemporaryDir dir;
+    ScratchFolder scratch;
+    const QString target = dir.filePath(QStringLiteral("Arhive") + w.suffix);
+    ASSERT_TRUE(w.save(previous, target));
+    ASSERT_FALSE(ReadFile(target).isEmpty());
+
+    // How many calls a whole save makes.
+    const QString counted = dir.filePath(QStringLiteral("counted") + w.suffix);
+    shim.arm(0, 0, 0);
+    const bool countedOk = w.save(next, counted);
+    const long calls = shim.calls();
+    shim.disarm();
+    ASSERT_TRUE(countedOk);
+    ASSERT_GT(calls, 0);
+    const QByteArray complete = ReadFile(counted);
+    QFile::remove(counted);
+
+    QByteArray before = ReadFile(target);
+    long runs = 0, failed = 0, intact = 0, lost = 0;
+    for (long n = 1 + c.share; n <= calls; n += c.shares) {
+        ++runs;
+        SCOPED_TRACE("failing call " + std::to_string(n) + " of " + std::to_string(calls));
+        shim.arm(n, m.error, m.stays);
+        const bool ok = w.save(next, target);
+        const long failures = shim.failures();
+        const bool syncFailed = shim.lostSync() != 0;
+        shim.disarm();
+        const QByteArray now = ReadFile(target);
+        // Data whose sync failed may never reach the disk: nothing gets round that.
+        EXPECT_FALSE(ok && syncFailed) << "a failed sync was not reported";
+        lost += ok && syncFailed;
+        // A failed call the writer got round (another way to the same file) is fine, if
+        // the file it reports is the whole new one; a failure leaves the old one.
+        if (ok) {
+            const bool whole = SameContent(now, complete);
+            lost += !whole;
+            EXPECT_TRUE(whole) << "a save whose call " << n
+                               << " failed says it succeeded, but the file is not "
+                               << "the whole new one; parts that differ:" << DifferingParts(now, complete);
+        } else {
+            ++failed;
+            intact += now == before;
+            lost += now != before;
+            EXPECT_EQ(now, before) << "the previous file was changed by a failed save";
+        }
+        EXPECT_GT(failures, 0) << "the save never reached call " << n;
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("Arhive") + w.suffix}) << "left behind";
+        EXPECT_TRUE(Entries(scratch.path()).isEmpty())
+            << "scratch files left behind: " << Entries(scratch.path()).join(", ").toStdString();
+        if (ok) {
+            // Put an old file back for the next call.
             ASSERT_TRUE(w.save(previous, target));
-            ASSERT_FALSE(ReadFile(target).isEmpty());
-
-            // How many calls a whole save makes.
-            const QString counted = dir.filePath(QStringLiteral("counted") + w.suffix);
-            shim.arm(0, 0, 0);
-            const bool countedOk = w.save(next, counted);
-            const long calls = shim.calls();
-            shim.disarm();
-            ASSERT_TRUE(countedOk);
-            ASSERT_GT(calls, 0);
-            const QByteArray complete = ReadFile(counted);
-            QFile::remove(counted);
-
-            QByteArray before = ReadFile(target);
-            long failed = 0, intact = 0, lost = 0;
-            for (long n = 1; n <= calls; ++n) {
-                SCOPED_TRACE("failing call " + std::to_string(n) + " of " + std::to_string(calls));
-                shim.arm(n, m.error, m.stays);
-                const bool ok = w.save(next, target);
-                const long failures = shim.failures();
-                const bool syncFailed = shim.lostSync() != 0;
-                shim.disarm();
-                const QByteArray now = ReadFile(target);
-                // Data whose sync failed may never reach the disk: nothing gets round that.
-                EXPECT_FALSE(ok && syncFailed) << "a failed sync was not reported";
-                lost += ok && syncFailed;
-                // A failed call the writer got round (another way to the same file) is fine, if
-                // the file it reports is the whole new one; a failure leaves the old one.
-                if (ok) {
-                    const bool whole = SameContent(now, complete);
-                    lost += !whole;
-                    EXPECT_TRUE(whole)
-                        << "a save whose call " << n << " failed says it succeeded, but the file is not "
-                        << "the whole new one; parts that differ:" << DifferingParts(now, complete);
-                } else {
-                    ++failed;
-                    intact += now == before;
-                    lost += now != before;
-                    EXPECT_EQ(now, before) << "the previous file was changed by a failed save";
-                }
-                EXPECT_GT(failures, 0) << "the save never reached call " << n;
-                EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("Arhive") + w.suffix})
-                    << "left behind";
-                EXPECT_TRUE(Entries(scratch.path()).isEmpty())
-                    << "scratch files left behind: " << Entries(scratch.path()).join(", ").toStdString();
-                if (ok) {
-                    // Put an old file back for the next call.
-                    ASSERT_TRUE(w.save(previous, target));
-                    before = ReadFile(target);
-                }
-            }
-            std::printf(
-                "interrupted save, %s, %s: %ld failing calls, %ld saves reported failure with the previous "
-                "file intact %ld, %ld got round the failure, lost or wrong files %ld\n",
-                w.name, m.name, calls, failed, intact, calls - failed, lost);
-            totalRuns += calls;
-            totalFailed += failed;
-            totalIntact += intact;
-            totalLost += lost;
+            before = ReadFile(target);
         }
     }
-    std::printf("interrupted saves: %ld runs, %ld reported failure, previous file intact %ld, lost or wrong "
-                "files %ld\n",
-                totalRuns, totalFailed, totalIntact, totalLost);
+    std::printf("interrupted save, %s, %s, calls %ld + %ld n of %ld: %ld saves reported failure with the "
+                "previous file intact %ld, %ld got round the failure, lost or wrong files %ld\n",
+                w.name, m.name, 1 + c.share, c.shares, calls, failed, intact, runs - failed, lost);
 }
+
+INSTANTIATE_TEST_SUITE_P(InterruptedSave, EveryFailingCall, ::testing::ValuesIn(FailingCallCases()),
+                         [](const ::testing::TestParamInfo<FailingCalls>& param) {
+                             const FailingCalls& c = param.param;
+                             std::string name =
+                                 std::string(Writers()[c.writer].suffix + 1) + "_" + c.mode->tag;
+                             if (c.shares > 1)
+                                 name += "_" + std::to_string(c.share + 1) + "of" + std::to_string(c.shares);
+                             return name; // "ar_once", "xlsx_full_2of4", ...
+                         });
 
 /// A small tmpfs mounted for one test and taken down again.
 class SmallDisk {
