@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
@@ -172,10 +173,12 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
     EXPECT_EQ(Child<QPushButton>(form.get(), "Button2")->accessibleName(), "Copy statistics");
 }
 
-TEST_F(AnalysisWindow, ElectrodeShiftsClassesAndIsRemembered)
+TEST_F(AnalysisWindow, ElectrodeShiftsTheSurveysOwnClassesAndIsKeptInItsRecord)
 {
+    const QString project = dir_.filePath("bridge.ar");
     {
         const auto form = Open(BridgeTable());
+        form->setProjectPath(project);
         ClickObject(form.get(), 0);
         Choose(form.get(), "ComboBox1", 1); // Ag/AgCl, saturated KCl: -81 / -231 mV
         auto stats = Statistics(form.get());
@@ -185,10 +188,16 @@ TEST_F(AnalysisWindow, ElectrodeShiftsClassesAndIsRemembered)
         EXPECT_EQ(Legend(form.get()).value(1), "коррозия маловероятна (90 %): > -81 мВ");
         EXPECT_EQ(form->electrode(), Electrode::AgAgClSaturated);
         Choose(form.get(), "ComboBox1", 3); // calomel
+        // The wall was measured against its own electrode: still Cu/CuSO4.
+        ClickObject(form.get(), 2);
+        EXPECT_EQ(Child<QComboBox>(form.get(), "ComboBox1")->currentText(), "Cu/CuSO4");
+        EXPECT_EQ(Legend(form.get()).value(3), "коррозия вероятна (90 %): < -350 мВ");
+        ASSERT_TRUE(WaitForSaves(form.get()));
     }
     const auto again = Open(BridgeTable());
-    EXPECT_EQ(Child<QComboBox>(again.get(), "ComboBox1")->currentText(), "Насыщ. каломельный");
+    again->setProjectPath(project);
     ClickObject(again.get(), 0);
+    EXPECT_EQ(Child<QComboBox>(again.get(), "ComboBox1")->currentText(), "Насыщ. каломельный");
     EXPECT_EQ(Legend(again.get()).value(3), "коррозия вероятна (90 %): < -275 мВ");
 }
 
@@ -257,7 +266,7 @@ TEST_F(AnalysisWindow, CopyStatisticsAsTabSeparatedText)
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button2"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Мост, Потенциал, 17.05.2014\r\n"
                                                     "Электрод сравнения\tCu/CuSO4\r\n"
-                                                    "Пороги классов\t-200 / -350 мВ (ASTM C876, Cu/CuSO4)\r\n"
+                                                    "Пороги классов\t-200 / -350 мВ (пределы ASTM C876)\r\n"
                                                     "Количество\t12\r\n"
                                                     "Среднее\t-225,0 мВ\r\n"
                                                     "Медиана\t-225,0 мВ\r\n"
@@ -423,6 +432,7 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
     answers.chooseFile(path);
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button4"), Qt::LeftButton);
     ASSERT_TRUE(answers.allAnswered());
+    ASSERT_TRUE(WaitForSaves(form.get()));
     const QStringList pages = PdfPages(path);
     // Each survey's page and its distribution page; the bridge's combined risk after its potentials.
     ASSERT_EQ(pages.size(), 7);
@@ -436,12 +446,12 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
     } expected[] = {
         {0,
          {"Мост, Потенциал", "Электрод сравнения: Ag/AgCl, 1 M KCl", "Пороги классов: -120 / -270 мВ",
-          "Источник порогов: ASTM C876, Ag/AgCl, 1 M KCl",
-          "ASTM C876-15, электрод Ag/AgCl, 1 M KCl: коррозия маловероятна (90 %) > -120 мВ; неопределённо "
-          "-120 … -270 мВ; коррозия вероятна (90 %) < -270 мВ",
-          "Статистическая оценка: RILEM TC 154-EMC (Elsener и др., 2003)", "Количество 12",
-          "Среднее -225,0 мВ", "Стандартное отклонение 86,1 мВ", "Минимум -340,0 мВ", "5-й процентиль",
-          "95-й процентиль", "коррозия маловероятна (90 %) 1 (8,3 %)", "неопределённо 7 (58,4 %)",
+          "Источник порогов: пределы ASTM C876",
+          "Пределы ASTM C876-15, Ag/AgCl (1 M KCl), +80 мВ от Cu/CuSO4: коррозия маловероятна > −120 мВ; "
+          "неопределённо; вероятна < −270 мВ",
+          "Температура воздуха не записана, бетона не записана", "Количество 12", "Среднее -225,0 мВ",
+          "Стандартное отклонение 86,1 мВ", "Минимум -340,0 мВ", "5-й процентиль", "95-й процентиль",
+          "коррозия маловероятна (90 %) 1 (8,3 %)", "неопределённо 7 (58,4 %)",
           "коррозия вероятна (90 %) 4 (33,3 %)", "Измерения: 17.05.2014", "Шаг по X 20 см, шаг по Y 30 см",
           "Процентили: линейная интерполяция"}},
         {1,
@@ -465,8 +475,12 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
         {4,
          {"Мост, Сопротивление, 17.05.2014: распределение и места вскрытия", "Гистограмма",
           "Кумулятивная частота", "Нет точек в худшем классе"}},
+        // The wall keeps its own electrode, Cu/CuSO4.
         {5,
-         {"Стена, Потенциал", "Количество 4", "Среднее -397,0 мВ", "коррозия вероятна (90 %) 4 (100,0 %)"}},
+         {"Стена, Потенциал", "Электрод сравнения: Cu/CuSO4", "Пороги классов: -200 / -350 мВ",
+          "Пределы ASTM C876-15, Cu/CuSO4: коррозия маловероятна > −200 мВ; неопределённо; вероятна < −350 "
+          "мВ",
+          "Количество 4", "Среднее -397,0 мВ", "коррозия вероятна (90 %) 4 (100,0 %)"}},
         {6, {"Места вскрытия (худший класс)", "Схема сетки"}},
     };
     for (const auto& e : expected)
@@ -476,6 +490,9 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
                 << pages[e.page].toStdString();
     // Not over every position: the unpaired one would make each share a twelfth.
     EXPECT_FALSE(pages[2].contains("8,3 %")) << pages[2].toStdString();
+    // The standard's limits are no statistical evaluation.
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains("RILEM TC 154-EMC (Elsener")) << page.toStdString();
 }
 
 TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
@@ -498,12 +515,13 @@ TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
     } expected[] = {
         {0,
          {"Class thresholds: -200 / -300 mV", "Thresholds: set by the engineer",
-          "ASTM C876-15, Cu/CuSO4 electrode: corrosion unlikely (90 %) > -200 mV; uncertain -200 … -350 mV; "
-          "corrosion likely (90 %) < -350 mV",
-          "Statistical evaluation: RILEM TC 154-EMC (Elsener et al., 2003)",
+          "Limits of ASTM C876-15, Cu/CuSO4: corrosion unlikely > −200 mV; uncertain; likely < −350 mV",
           // Classed by the thresholds in force, not by the electrode's -200 / -350.
           "corrosion likely (90 %) 4 (33,3 %)", "uncertain 4 (33,3 %)", "Percentiles: linear interpolation",
-          "No survey record was filled in"}},
+          "No survey record was filled in",
+          "Air temperature not recorded, concrete temperature not recorded; Repeatability tolerance: 10 mV "
+          "for "
+          "potential, 10 % for resistivity"}},
         {1,
          {"distribution and break-out positions", "Histogram", "Cumulative frequency", "Grid sketch",
           "series 1", "series 3", "point 1", "point 4", "Break-out positions (worst class)"}},
@@ -566,7 +584,7 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     auto* source = Child<QLabel>(form.get(), "Label7");
     EXPECT_EQ(upper->value(), -200);
     EXPECT_EQ(lower->value(), -350);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Cu/CuSO4");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
     EXPECT_FALSE(Child<QPushButton>(form.get(), "Button5")->isEnabled());
 
     // Typed: the classes, the legend and the source follow.
@@ -577,6 +595,7 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     EXPECT_EQ(Statistics(form.get())["коррозия вероятна (90 %)"], "4 (33,3 %)");
     EXPECT_TRUE(Legend(form.get()).contains("коррозия вероятна (90 %): < -300 мВ"));
     EXPECT_EQ(source->text(), "Источник порогов: задано инженером");
+    EXPECT_TRUE(Child<QLineEdit>(form.get(), "Edit1")->isEnabled()); // its reason can be typed now
 
     // Dragged on the cumulative plot: the upper threshold taken from -200 to about -125 mV.
     auto* chart = Child<DistributionView>(form.get(), "Chart2");
@@ -592,18 +611,20 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     EXPECT_NEAR(upper->value(), -125, 3);
     EXPECT_EQ(lower->value(), -300);
     EXPECT_EQ(Statistics(form.get())["коррозия маловероятна (90 %)"], "2 (16,7 %)"); // -120 and -110
+    const QString fromData = "пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)";
+    EXPECT_EQ(source->text(), "Источник порогов: " + fromData);
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button2"), Qt::LeftButton);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
-        QStringLiteral("Пороги классов\t%1 / -300 мВ (задано инженером)").arg(upper->value())));
+        QStringLiteral("Пороги классов\t%1 / -300 мВ (%2)").arg(upper->value()).arg(fromData)));
 
     // Back to the standard's values for the electrode.
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button5"), Qt::LeftButton);
     EXPECT_EQ(upper->value(), -200);
     EXPECT_EQ(lower->value(), -350);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Cu/CuSO4");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
     Choose(form.get(), "ComboBox1", 2);
     EXPECT_EQ(upper->value(), -120);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Ag/AgCl, 1 M KCl");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
 }
 
 TEST_F(AnalysisWindow, SeriesAlignmentShownAndSwitched)

@@ -51,7 +51,7 @@ TEST(SurveyRecord, DamagedFilesAreReportedNotRead)
     const QByteArray damaged[] = {"",
                                   "{",
                                   "[1,2]",
-                                  "{\"version\":3,\"surveys\":{}}", // written by a later program
+                                  "{\"version\":4,\"surveys\":{}}", // written by a later program
                                   "{\"version\":1}",
                                   "{\"version\":1,\"surveys\":{\"a\":3}}"};
     for (const QByteArray& text : damaged) {
@@ -191,7 +191,7 @@ TEST(SurveyRecord, AVersionOneFileOpensWithEveryRecordUnderItsSurvey)
                       {QStringLiteral("Опора|potential|2010-01-01"), SurveyRecord{}}};
     old[QStringLiteral("Опора|potential|2010-01-01")].notes = QStringLiteral("pier");
     QByteArray json = RecordsToJson(old);
-    json.replace("\"version\": 2", "\"version\": 1");
+    json.replace("\"version\": 3", "\"version\": 1");
     ASSERT_TRUE(json.contains("\"version\": 1"));
     {
         QFile file(path);
