@@ -54,6 +54,8 @@ std::optional<Electrode> GuessElectrode(const QString& text)
     if (has({"calomel", "каломел", "sce", "hg2cl2"})) named.push_back(Electrode::Calomel);
     if (has({"agcl", "хлорсеребр"})) {
         // Ag/AgCl without its filling is no electrode of the list: the two differ by about 40 mV.
+        if (has({"0.1m", "0,1m", "3m", "3.5m", "3,5m"}))
+            return std::nullopt; // fillings the list does not hold
         if (has({"1m", "1mol", "1моль"}))
             named.push_back(Electrode::AgAgCl1M);
         else if (has({"sat", "насыщ", "нас."}))

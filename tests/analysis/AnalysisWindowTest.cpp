@@ -3,6 +3,8 @@
 #include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
+#include "analysis/SurveyCsv.h"
+#include "analysis/SurveyEvaluation.h"
 #include "app/SharedState.h"
 #include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
@@ -625,6 +627,160 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     Choose(form.get(), "ComboBox1", 2);
     EXPECT_EQ(upper->value(), -120);
     EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
+}
+
+// Types `value` into the spin box and presses Enter, as a user does.
+void TypeInto(QSpinBox* box, const QString& value)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, value);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST_F(AnalysisWindow, EachSurveyKeepsItsOwnThresholdsInTheWindowAndTheReport)
+{
+    const QString project = dir_.filePath("bridge.ar");
+    const auto form = Open(BridgeTable());
+    form->setProjectPath(project);
+    auto* upper = Child<QSpinBox>(form.get(), "SpinEdit2");
+    auto* lower = Child<QSpinBox>(form.get(), "SpinEdit3");
+    auto* source = Child<QLabel>(form.get(), "Label7");
+    auto* reason = Child<QLineEdit>(form.get(), "Edit1");
+
+    // A, the bridge's potentials: the engineer's lower threshold with its reason.
+    ClickObject(form.get(), 0);
+    EXPECT_FALSE(reason->isEnabled());
+    TypeInto(lower, "-300");
+    reason->setFocus();
+    QTest::keyClicks(reason, "cores C1-C3");
+    QTest::keyClick(reason, Qt::Key_Return);
+    EXPECT_EQ(Statistics(form.get())["коррозия вероятна (90 %)"], "4 (33,3 %)");
+
+    // B, the wall: still the standard's limits for Cu/CuSO4; its own electrode changes only B.
+    ClickObject(form.get(), 2);
+    EXPECT_EQ(upper->value(), -200);
+    EXPECT_EQ(lower->value(), -350);
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
+    EXPECT_TRUE(reason->text().isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(form.get(), "Button5")->isEnabled());
+    Choose(form.get(), "ComboBox1", 1); // Ag/AgCl, saturated KCl
+    EXPECT_EQ(upper->value(), -81);
+
+    // Back to A: its own thresholds, reason and electrode.
+    ClickObject(form.get(), 0);
+    EXPECT_EQ(upper->value(), -200);
+    EXPECT_EQ(lower->value(), -300);
+    EXPECT_EQ(reason->text(), "cores C1-C3");
+    EXPECT_EQ(Child<QComboBox>(form.get(), "ComboBox1")->currentText(), "Cu/CuSO4");
+    EXPECT_TRUE(Legend(form.get()).contains("коррозия вероятна (90 %): < -300 мВ"));
+
+    // The bridge's resistivities in the combined view: classed by A's potentials, not changed here.
+    ClickObject(form.get(), 1);
+    Choose(form.get(), "ComboBox3", 1);
+    EXPECT_EQ(lower->value(), -300);
+    EXPECT_FALSE(lower->isEnabled());
+    EXPECT_TRUE(source->text().startsWith("Оценка потенциалов — по паспорту обследования потенциала"));
+
+    const QString path = dir_.filePath("report.pdf");
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
+    const QStringList pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 7);
+    const struct {
+        int page;
+        QStringList texts;
+    } expected[] = {
+        {0,
+         {"Электрод сравнения: Cu/CuSO4", "Пороги классов: -200 / -300 мВ",
+          "Источник порогов: задано инженером, обоснование: cores C1-C3",
+          "коррозия вероятна (90 %) 4 (33,3 %)"}},
+        {1, {"Пороги классов: -200 / -300 мВ"}},
+        {2, {"Пороги классов: -200 / -300 мВ", "высокий 3 (27,3 %)"}},
+        {5,
+         {"Электрод сравнения: Ag/AgCl, насыщ. KCl", "Пороги классов: -81 / -231 мВ",
+          "Источник порогов: пределы ASTM C876",
+          "Пределы ASTM C876-15, Ag/AgCl (насыщ. KCl), +119 мВ от Cu/CuSO4"}},
+        {6, {"Пороги классов: -81 / -231 мВ"}},
+    };
+    for (const auto& e : expected)
+        for (const QString& t : e.texts)
+            EXPECT_TRUE(pages[e.page].contains(t))
+                << "page " << e.page + 1 << " lacks " << t.toStdString() << "\n"
+                << pages[e.page].toStdString();
+
+    // Kept in the records beside the project: a new window shows each survey's own.
+    const auto again = Open(BridgeTable());
+    again->setProjectPath(project);
+    ClickObject(again.get(), 0);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit3")->value(), -300);
+    ClickObject(again.get(), 2);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit2")->value(), -81);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit3")->value(), -231);
+}
+
+TEST_F(AnalysisWindow, AnOlderRecordsElectrodeIsMarkedUntilTheEngineerPicksIt)
+{
+    // A record as version 2 wrote it: the electrode and the concrete temperature as free texts.
+    const QString project = dir_.filePath("bridge.ar");
+    const ArchiveTable table = BridgeTable();
+    const QString key = SurveyKey(GroupSurveys(table)[0]);
+    {
+        QFile file(RecordFilePath(project));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 2, "surveys": {"%1": {"electrode": "Ag/AgCl нас.",
+            "concreteTemperature": "31", "unit": "cm", "flipX": false, "flipY": false, "rotate": false}}})")
+                       .arg(key)
+                       .toUtf8());
+    }
+    const auto form = Open(table);
+    form->setProjectPath(project);
+    ClickObject(form.get(), 0);
+    auto* mark = Child<QLabel>(form.get(), "Label14");
+    const QString unconfirmed =
+        "Электрод записан как «Ag/AgCl нас.» и не подтверждён: выберите его из списка";
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->text(), unconfirmed);
+    EXPECT_EQ(form->electrode(), Electrode::AgAgClSaturated); // as its text names it, meanwhile
+    const QString before = dir_.filePath("before.pdf");
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(before); }));
+    const QString page = PdfPages(before).value(0);
+    EXPECT_TRUE(page.contains("Электрод сравнения: Ag/AgCl, насыщ. KCl (" + unconfirmed + ")"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("Температура воздуха не записана, бетона 31,0 °C")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Температура бетона 31,0 °C вне 22,2 ± 5,5 °C")) << page.toStdString();
+
+    // The dialog shows the text as not confirmed and nothing picked; the engineer picks it.
+    ModalAnswers answers;
+    QString note;
+    int shownElectrode = 0;
+    QString shownTemperature;
+    answers.expect([&](QWidget* w) {
+        if (w->objectName() != "RecordDialog") return false;
+        auto* electrode = w->findChild<QComboBox*>("electrode");
+        shownElectrode = electrode->currentIndex();
+        note = w->findChild<QLabel*>("electrodeNote")->text();
+        shownTemperature = w->findChild<QLineEdit*>("concreteTemperature")->text();
+        electrode->setCurrentIndex(int(Electrode::AgAgClSaturated));
+        w->findChild<QComboBox*>("thresholdSource")->setCurrentIndex(int(ThresholdSource::Engineer));
+        w->findChild<QLineEdit*>("thresholdReason")->setText("half-cell map of 2012");
+        w->findChild<QLineEdit*>("airTemperature")->setText("24,5");
+        QMetaObject::invokeMethod(w, "accept");
+        return true;
+    });
+    QTest::mouseClick(Child<QPushButton>(form.get(), "Button6"), Qt::LeftButton);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(shownElectrode, -1);
+    EXPECT_EQ(note, unconfirmed);
+    EXPECT_EQ(shownTemperature, "31");
+    EXPECT_FALSE(mark->isVisible());
+    const SurveyRecord record = form->currentRecord();
+    EXPECT_EQ(record.electrode, ReferenceElectrode(Electrode::AgAgClSaturated));
+    EXPECT_EQ(record.electrodeText, "Ag/AgCl нас."); // kept as it was written
+    EXPECT_EQ(record.airTemperature, 24.5);
+    EXPECT_EQ(record.concreteTemperature, 31);
+    EXPECT_EQ(record.thresholdSource, ThresholdSource::Engineer);
+    EXPECT_TRUE(MissingForIssue(record, SensorKind::Potential, 0).empty());
+    ASSERT_TRUE(WaitForSaves(form.get()));
 }
 
 TEST_F(AnalysisWindow, SeriesAlignmentShownAndSwitched)
