@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -716,6 +717,23 @@ TEST_F(AnalysisWindow, EachSurveyKeepsItsOwnThresholdsInTheWindowAndTheReport)
     ClickObject(again.get(), 2);
     EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit2")->value(), -81);
     EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit3")->value(), -231);
+}
+
+TEST_F(AnalysisWindow, OneColourRangeIsSharedAmongSurveysOfOneSensorOnly)
+{
+    const auto form = Open(BridgeTable());
+    Child<QCheckBox>(form.get(), "CheckBox5")->click();
+    // The bridge's resistivities (21 … 63 kOhm·cm) share their range with no potential.
+    ClickObject(form.get(), 1);
+    EXPECT_EQ(form->mapOptions().commonRange, (std::pair<double, double>{21, 63}));
+    // The bridge's potentials (-340 … -110 mV) share theirs with the wall's, all below -350 mV.
+    ClickObject(form.get(), 0);
+    const auto potentials = form->mapOptions().commonRange;
+    ASSERT_TRUE(potentials.has_value());
+    EXPECT_LT(potentials->first, -350);
+    EXPECT_EQ(potentials->second, -110);
+    ClickObject(form.get(), 2);
+    EXPECT_EQ(form->mapOptions().commonRange, potentials);
 }
 
 TEST_F(AnalysisWindow, AnOlderRecordsElectrodeIsMarkedUntilTheEngineerPicksIt)
