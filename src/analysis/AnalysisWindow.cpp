@@ -1,10 +1,11 @@
 #include "AnalysisWindow.h"
 
 #include "SurveyCsv.h"
+#include "SurveyEvaluation.h"
 #include "SurveyFigures.h"
+#include "SurveyRecordDialog.h"
 #include "SurveyReport.h"
 #include "app/SharedState.h"
-#include "session/SessionMemory.h"
 #include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
@@ -18,11 +19,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,8 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char* const kElectrodeKey = "analysis/electrode";
 
 void ErrorBox(const QString& text, int lang) { ShowErrorBox(MainText::Error[lang], text); }
 
@@ -70,11 +67,25 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
                                QWidget* parent)
     : QDialog(parent), lang_(lang), table_(table), objects_(GroupSurveys(table_)), intervals_{50, 0, 0}
 {
-    namespace AT = AnalysisText;
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(textOf(AT::Caption));
+    setWindowTitle(textOf(AnalysisText::Caption));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    createListAndViews();
+    createEvaluationControls();
+    createOtherControls();
+    layOut();
+    connectControls();
+    for (int k = 0; k < int(objects_.size()); ++k)
+        if (!objects_[std::size_t(k)].points.empty()) {
+            ListBox1->setCurrentRow(k);
+            break;
+        }
+    refresh();
+}
 
+void AnalysisWindow::createListAndViews()
+{
+    namespace AT = AnalysisText;
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     for (const SurveyObject& o : objects_) {
@@ -83,20 +94,50 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
         item->setData(Qt::AccessibleTextRole, item->text());
         if (o.points.empty()) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
+    MapView1 = new SurveyMapView(table_, this);
+    MapView1->setObjectName(QStringLiteral("MapView1"));
+    Label6 = new QLabel(textOf(AT::Statistics), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    QFont bold = Label6->font();
+    bold.setBold(true);
+    Label6->setFont(bold);
+    StringGrid1 = new QTableWidget(0, 2, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(textOf(AT::Statistics));
+    StringGrid1->setToolTip(textOf(AT::PercentileRule));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    StringGrid1->setFocusPolicy(Qt::NoFocus);
+    StringGrid1->setShowGrid(false);
+    StringGrid1->setAlternatingRowColors(true);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
+    Chart1 = new DistributionView(0, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setAccessibleName(textOf(AT::Histogram));
+    Chart2 = new DistributionView(1, this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setAccessibleName(textOf(AT::Cumulative));
+}
+
+void AnalysisWindow::createEvaluationControls()
+{
+    namespace AT = AnalysisText;
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const TextPair& e : AT::Electrodes) ComboBox1->addItem(textOf(e));
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({textOf(AT::FillClasses), textOf(AT::FillContinuous)});
-    ComboBox3 = new QComboBox(this);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->addItems({textOf(AT::ViewValues), textOf(AT::ViewCombined)});
-    SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(0, 1000);
-    SpinEdit1->setSingleStep(10);
-    SpinEdit1->setSpecialValueText(textOf(AT::IntervalNone));
+    SpinEdit4 = new QSpinBox(this);
+    SpinEdit4->setObjectName(QStringLiteral("SpinEdit4"));
+    SpinEdit4->setRange(-1000, 1000);
+    SpinEdit4->setKeyboardTracking(false);
+    Label14 = new QLabel(this);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setWordWrap(true);
+    Label14->setStyleSheet(QStringLiteral("color: #a00000"));
+    Label14->hide();
     SpinEdit2 = new QSpinBox(this);
     SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
     SpinEdit3 = new QSpinBox(this);
@@ -110,6 +151,24 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     Label7 = new QLabel(this);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setWordWrap(true);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+}
+
+void AnalysisWindow::createOtherControls()
+{
+    namespace AT = AnalysisText;
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({textOf(AT::FillClasses), textOf(AT::FillContinuous)});
+    ComboBox3 = new QComboBox(this);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->addItems({textOf(AT::ViewValues), textOf(AT::ViewCombined)});
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(0, 1000);
+    SpinEdit1->setSingleStep(10);
+    SpinEdit1->setSpecialValueText(textOf(AT::IntervalNone));
     ComboBox4 = new QComboBox(this);
     ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
     ComboBox4->addItems({textOf(AT::AlignByNumber), textOf(AT::AlignByOrder)});
@@ -141,40 +200,19 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     Label12->setWordWrap(true);
     Label12->setStyleSheet(QStringLiteral("color: #a00000"));
     Label12->hide();
+}
 
-    MapView1 = new SurveyMapView(table_, this);
-    MapView1->setObjectName(QStringLiteral("MapView1"));
-    Label6 = new QLabel(textOf(AT::Statistics), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    QFont bold = Label6->font();
-    bold.setBold(true);
-    Label6->setFont(bold);
-    StringGrid1 = new QTableWidget(0, 2, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setAccessibleName(textOf(AT::Statistics));
-    StringGrid1->setToolTip(textOf(AT::PercentileRule));
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    StringGrid1->setFocusPolicy(Qt::NoFocus);
-    StringGrid1->setShowGrid(false);
-    StringGrid1->setAlternatingRowColors(true);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
-    Chart1 = new DistributionView(0, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setAccessibleName(textOf(AT::Histogram));
-    Chart2 = new DistributionView(1, this);
-    Chart2->setObjectName(QStringLiteral("Chart2"));
-    Chart2->setAccessibleName(textOf(AT::Cumulative));
-
+void AnalysisWindow::layOut()
+{
+    namespace AT = AnalysisText;
     auto* left = new QVBoxLayout;
     left->addWidget(LabelFor(this, lang_, "Label1", AT::Objects, ListBox1));
     left->addWidget(ListBox1, 1);
     left->addWidget(LabelFor(this, lang_, "Label2", AT::Electrode, ComboBox1));
     left->addWidget(ComboBox1);
+    left->addWidget(LabelFor(this, lang_, "Label15", AT::OtherOffset, SpinEdit4));
+    left->addWidget(SpinEdit4);
+    left->addWidget(Label14);
     left->addWidget(LabelFor(this, lang_, "Label3", AT::Fill, ComboBox2));
     left->addWidget(ComboBox2);
     left->addWidget(LabelFor(this, lang_, "Label4", AT::View, ComboBox3));
@@ -191,6 +229,8 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     left->addWidget(LabelFor(this, lang_, "Label10", AT::ThresholdLower, SpinEdit3));
     left->addWidget(SpinEdit3);
     left->addWidget(Label7);
+    left->addWidget(LabelFor(this, lang_, "Label16", AT::ThresholdReason, Edit1));
+    left->addWidget(Edit1);
     left->addWidget(Button5);
     left->addWidget(LabelFor(this, lang_, "Label11", AT::Alignment, ComboBox4));
     left->addWidget(ComboBox4);
@@ -227,12 +267,15 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     main->addWidget(MapView1, 1);
     main->addWidget(rightBox);
     PlaceWindow(*this, scale.size(1320, 820), QStringLiteral("analysis"));
+}
 
-    const int saved = SessionMemory::value(QLatin1String(kElectrodeKey), 0).toInt();
-    ComboBox1->setCurrentIndex(saved >= 0 && saved < kElectrodeCount ? saved : 0);
-
+void AnalysisWindow::connectControls()
+{
     connect(ListBox1, &QListWidget::currentRowChanged, this, &AnalysisWindow::ListBox1Click);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox1Change);
+    // Only what the user picks: the window sets the electrode of each survey it shows.
+    connect(ComboBox1, &QComboBox::activated, this, &AnalysisWindow::ComboBox1Change);
+    connect(SpinEdit4, &QSpinBox::valueChanged, this, &AnalysisWindow::SpinEdit4Change);
+    connect(Edit1, &QLineEdit::editingFinished, this, &AnalysisWindow::Edit1Change);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox2Change);
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox3Change);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &AnalysisWindow::SpinEdit1Change);
@@ -241,6 +284,7 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     connect(Button5, &QPushButton::clicked, this, &AnalysisWindow::Button5Click);
     connect(ComboBox4, &QComboBox::currentIndexChanged, this, &AnalysisWindow::ComboBox4Change);
     connect(Chart2, &DistributionView::thresholdDragged, this, &AnalysisWindow::ChartThresholdDragged);
+    connect(Chart2, &DistributionView::thresholdDropped, this, &AnalysisWindow::ChartThresholdDropped);
     connect(Button1, &QPushButton::clicked, this, &AnalysisWindow::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &AnalysisWindow::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &AnalysisWindow::Button3Click);
@@ -250,13 +294,6 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
         connect(b, &QCheckBox::toggled, this, &AnalysisWindow::GeometryChange);
     connect(Button6, &QPushButton::clicked, this, &AnalysisWindow::Button6Click);
     connect(Button7, &QPushButton::clicked, this, &AnalysisWindow::Button7Click);
-
-    for (int k = 0; k < int(objects_.size()); ++k)
-        if (!objects_[std::size_t(k)].points.empty()) {
-            ListBox1->setCurrentRow(k);
-            break;
-        }
-    refresh();
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -267,13 +304,25 @@ int AnalysisWindow::currentObject() const
     return row >= 0 && row < int(objects_.size()) && !objects_[std::size_t(row)].points.empty() ? row : -1;
 }
 
-Electrode AnalysisWindow::electrode() const { return ::Electrode(std::max(0, ComboBox1->currentIndex())); }
-
-ThresholdsInForce AnalysisWindow::thresholds() const
+int AnalysisWindow::evaluatedObject() const
 {
-    if (ownThresholds_) return EngineerThresholds(electrode(), ownThresholds_->upper, ownThresholds_->lower);
-    return StandardThresholds(electrode());
+    const int k = currentObject();
+    if (k < 0) return -1;
+    if (objects_[std::size_t(k)].sensor == SensorKind::Potential) return k;
+    const int partner = PartnerOf(objects_, k);
+    return partner >= 0 && ComboBox3->currentIndex() == 1 ? partner : -1;
 }
+
+SurveyRecord AnalysisWindow::recordOf(int k) const
+{
+    if (k < 0) return {};
+    const auto it = records_.find(SurveyKey(objects_[std::size_t(k)]));
+    return it != records_.end() ? it->second : SurveyRecord{};
+}
+
+Electrode AnalysisWindow::electrode() const { return thresholds().electrode.kind; }
+
+ThresholdsInForce AnalysisWindow::thresholds() const { return EvaluationOf(recordOf(evaluatedObject())); }
 
 SeriesAlignment AnalysisWindow::alignment() const
 {
@@ -283,8 +332,9 @@ SeriesAlignment AnalysisWindow::alignment() const
 MapOptions AnalysisWindow::mapOptions() const
 {
     MapOptions o;
-    o.electrode = electrode();
-    if (ownThresholds_) o.thresholds = thresholds().values;
+    const ThresholdsInForce t = thresholds();
+    o.electrode = t.electrode.kind;
+    o.thresholds = t.values;
     o.alignment = alignment();
     o.fill = FillMode(std::max(0, ComboBox2->currentIndex()));
     o.interval = SpinEdit1->value();
@@ -319,6 +369,13 @@ void AnalysisWindow::refresh()
         if (partner < 0) ComboBox3->setCurrentIndex(0);
         ComboBox3->setEnabled(partner >= 0);
     }
+    refreshGeometry(object);
+    refreshEvaluation(object, partner);
+    refreshFigures(object, partner, thresholds());
+}
+
+void AnalysisWindow::refreshGeometry(const SurveyObject* object)
+{
     if (object) {
         // The survey is drawn in the unit and orientation of its record, else in the last chosen.
         const auto record = records_.find(SurveyKey(*object));
@@ -330,7 +387,6 @@ void AnalysisWindow::refresh()
         CheckBox2->setChecked(o.flipY);
         CheckBox3->setChecked(o.rotate);
     }
-    SpinEdit1->setEnabled(!CheckBox4->isChecked());
     for (QWidget* w :
          std::initializer_list<QWidget*>{ComboBox5, CheckBox1, CheckBox2, CheckBox3, Button6, Button7})
         w->setEnabled(object != nullptr);
@@ -339,25 +395,44 @@ void AnalysisWindow::refresh()
         SpinEdit1->setValue(intervals_[std::size_t(object->sensor)]);
         SpinEdit1->setSuffix(QStringLiteral(" ") + UnitText(object->sensor, lang_));
     }
-    // The electrode matters where potentials are classed: a potential survey or the combined view.
-    ComboBox1->setEnabled(object &&
-                          (object->sensor == SensorKind::Potential || ComboBox3->currentIndex() == 1));
     SpinEdit1->setEnabled(object && ComboBox3->currentIndex() == 0 && !CheckBox4->isChecked());
-    const ThresholdsInForce t = thresholds();
+}
+
+void AnalysisWindow::refreshEvaluation(const SurveyObject* object, int partner)
+{
+    // The evaluation shown is the evaluated survey's record; only the selected survey's own can
+    // be changed here.
+    const int evaluated = evaluatedObject();
+    const bool own = evaluated >= 0 && evaluated == currentObject();
+    const SurveyRecord record = recordOf(evaluated);
+    const ThresholdsInForce t = EvaluationOf(record);
     {
-        const QSignalBlocker b2(SpinEdit2), b3(SpinEdit3);
+        const QSignalBlocker b1(ComboBox1), b2(SpinEdit2), b3(SpinEdit3), b4(SpinEdit4), e1(Edit1);
+        ComboBox1->setCurrentIndex(int(t.electrode.kind));
+        SpinEdit4->setValue(int(std::lround(ReferenceOffset(t.electrode))));
         SpinEdit2->setValue(int(std::lround(t.values.upper)));
         SpinEdit3->setValue(int(std::lround(t.values.lower)));
+        Edit1->setText(record.thresholdReason);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{SpinEdit2, SpinEdit3, Button5})
-        w->setEnabled(ComboBox1->isEnabled());
-    Button5->setEnabled(ComboBox1->isEnabled() && ownThresholds_.has_value());
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, SpinEdit2, SpinEdit3}) w->setEnabled(own);
+    SpinEdit4->setEnabled(own && t.electrode.kind == Electrode::Other);
+    Edit1->setEnabled(own && t.setByEngineer());
+    Button5->setEnabled(own && t.setByEngineer());
+    const bool unconfirmed = evaluated >= 0 && ElectrodeUnconfirmed(record);
+    Label14->setText(unconfirmed
+                         ? textOf(AnalysisText::ElectrodeUnconfirmed).arg(record.electrodeText.trimmed())
+                         : QString());
+    Label14->setVisible(unconfirmed);
     // Resistivity classes have no thresholds to set; the label names their basis instead.
-    Label7->setText(
-        object && object->sensor == SensorKind::Resistance
-            ? textOf(AnalysisText::ResistivityBasis)
-            : QString(textOf(AnalysisText::ThresholdSourceLine)).arg(ThresholdSourceText(t, lang_)));
+    QString source = QString(textOf(AnalysisText::ThresholdSourceLine)).arg(ThresholdSourceText(t, lang_));
+    if (evaluated >= 0 && !own)
+        source = textOf(AnalysisText::EvaluationOfPartner) + QLatin1Char('\n') + source;
+    Label7->setText(object && evaluated < 0 ? textOf(AnalysisText::ResistivityBasis) : source);
     ComboBox4->setEnabled(partner >= 0);
+}
+
+void AnalysisWindow::refreshFigures(const SurveyObject* object, int partner, const ThresholdsInForce& t)
+{
     Label8->clear();
     if (object && partner >= 0) {
         const SurveyObject& other = objects_[std::size_t(partner)];
@@ -408,34 +483,67 @@ void AnalysisWindow::ListBox1Click()
     refresh();
 }
 
+template <class Change> void AnalysisWindow::changeCurrentRecord(Change change, bool save)
+{
+    if (currentObject() < 0) return;
+    SurveyRecord record = currentRecord();
+    change(record);
+    storeRecord(record, save);
+    refresh();
+}
+
 void AnalysisWindow::ThresholdEdited()
 {
-    ownThresholds_ = EngineerThresholds(electrode(), SpinEdit2->value(), SpinEdit3->value()).values;
-    refresh();
+    changeCurrentRecord([&](SurveyRecord& r) {
+        r.thresholdSource = ThresholdSource::Engineer;
+        r.thresholds = EngineerThresholds({}, SpinEdit2->value(), SpinEdit3->value()).values;
+    });
 }
 
 void AnalysisWindow::ChartThresholdDragged(int which, double mV)
 {
     PotentialThresholds t = thresholds().values;
     (which == 0 ? t.upper : t.lower) = mV;
-    ownThresholds_ = EngineerThresholds(electrode(), t.upper, t.lower).values;
-    refresh();
+    // Kept while the threshold moves, saved when it is let go.
+    changeCurrentRecord(
+        [&](SurveyRecord& r) {
+            r.thresholdSource = ThresholdSource::EngineerFromDistribution;
+            r.thresholds = EngineerThresholds({}, t.upper, t.lower).values;
+        },
+        false);
+}
+
+void AnalysisWindow::ChartThresholdDropped()
+{
+    changeCurrentRecord([](SurveyRecord&) {});
 }
 
 void AnalysisWindow::Button5Click()
 {
-    ownThresholds_.reset();
-    refresh();
+    changeCurrentRecord([](SurveyRecord& r) { r.thresholdSource = ThresholdSource::Standard; });
 }
-
-void AnalysisWindow::ComboBox4Change() { refresh(); }
 
 void AnalysisWindow::ComboBox1Change()
 {
-    SessionMemory::setValue(QLatin1String(kElectrodeKey), ComboBox1->currentIndex());
-    refresh();
+    changeCurrentRecord([&](SurveyRecord& r) {
+        r.electrode =
+            ReferenceElectrode(Electrode(std::max(0, ComboBox1->currentIndex())), SpinEdit4->value());
+    });
 }
 
+void AnalysisWindow::SpinEdit4Change()
+{
+    changeCurrentRecord(
+        [&](SurveyRecord& r) { r.electrode = ReferenceElectrode(Electrode::Other, SpinEdit4->value()); });
+}
+
+void AnalysisWindow::Edit1Change()
+{
+    if (Edit1->text() == recordOf(currentObject()).thresholdReason) return; // focus left, nothing typed
+    changeCurrentRecord([&](SurveyRecord& r) { r.thresholdReason = Edit1->text(); });
+}
+
+void AnalysisWindow::ComboBox4Change() { refresh(); }
 void AnalysisWindow::ComboBox2Change() { refresh(); }
 void AnalysisWindow::ComboBox3Change() { refresh(); }
 
@@ -613,10 +721,18 @@ SurveyRecord AnalysisWindow::currentRecord() const
 
 void AnalysisWindow::setCurrentRecord(const SurveyRecord& record)
 {
+    if (currentObject() < 0) return;
+    storeRecord(record, true);
+    refresh();
+}
+
+void AnalysisWindow::storeRecord(const SurveyRecord& record, bool save)
+{
     const int k = currentObject();
     if (k < 0) return;
     const QString key = SurveyKey(objects_[std::size_t(k)]);
     records_[key] = record;
+    if (!save) return;
     if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
     // Each change puts this survey's record into the file as it is then, beside the records other
     // reads keep there; the window's saves run in order, so the last change is the one kept.
@@ -646,7 +762,7 @@ void AnalysisWindow::GeometryChange()
             SurveyRecord r = it->second;
             r.unit = o.length;
             r.orientation = o.orientation;
-            setCurrentRecord(r);
+            storeRecord(r, true);
         }
     }
     refresh();
@@ -655,34 +771,8 @@ void AnalysisWindow::GeometryChange()
 void AnalysisWindow::Button6Click()
 {
     if (currentObject() < 0) return;
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("RecordDialog"));
-    dialog.setWindowTitle(textOf(AnalysisText::RecordTitle));
-    auto* form = new QFormLayout;
-    SurveyRecord record = currentRecord();
-    std::vector<QLineEdit*> edits;
-    const auto& fields = RecordFields();
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        auto* edit = new QLineEdit(record.*fields[k].member, &dialog);
-        edit->setObjectName(QLatin1String(fields[k].key));
-        edit->setAccessibleName(textOf(AnalysisText::RecordFieldNames[k]));
-        form->addRow(textOf(AnalysisText::RecordFieldNames[k]), edit);
-        edits.push_back(edit);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* scroll = new QScrollArea(&dialog);
-    auto* inner = new QWidget;
-    inner->setLayout(form);
-    scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(scroll);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return;
-    for (std::size_t k = 0; k < fields.size(); ++k) record.*fields[k].member = edits[k]->text();
-    setCurrentRecord(record);
+    SurveyRecordDialog dialog(currentRecord(), lang_, this);
+    if (dialog.exec() == QDialog::Accepted) setCurrentRecord(dialog.record());
 }
 
 bool AnalysisWindow::writeCsv(const QString& fileName)

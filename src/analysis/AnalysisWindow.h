@@ -1,8 +1,8 @@
 #pragma once
 // The analysis window: the survey objects of the archive table, the selected object's map,
-// its statistics, histogram and cumulative curve, the reference electrode, exports and the
-// survey report. Everything it shows is computed by the analysis library; the window only
-// holds the user's choices.
+// its statistics, histogram and cumulative curve, its evaluation (reference electrode and
+// thresholds, kept in its record), exports and the survey report. Everything it shows is computed
+// by the analysis library; the window only holds the user's choices.
 #include "DistributionView.h"
 #include "MapPainter.h"
 #include "Survey.h"
@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPagedPaintDevice;
 struct PrintRun;
@@ -37,8 +38,13 @@ public:
 
     const std::vector<SurveyObject>& objects() const { return objects_; }
     int currentObject() const;
+    /// The survey whose record evaluates the potentials shown: the selected potential survey,
+    /// or in the combined view of a resistivity survey its potential survey; -1 for none.
+    int evaluatedObject() const;
+    /// The electrode of the evaluated survey's record.
     Electrode electrode() const;
-    /// The ASTM C876 thresholds of the electrode until the engineer types or drags others.
+    /// The evaluated survey's thresholds: the ASTM C876 limits of its electrode until the
+    /// engineer types or drags others for it.
     ThresholdsInForce thresholds() const;
     /// Alignment of the combined view, the survey pair's own until the user picks the other one.
     SeriesAlignment alignment() const;
@@ -49,8 +55,9 @@ public:
     void setProjectPath(const QString& projectPath);
     /// The record of the selected survey (with its unit and orientation).
     SurveyRecord currentRecord() const;
-    /// Stores the selected survey's record and saves the record file off the window thread;
-    /// a save that fails is reported in the window with its reason and file (recordProblem).
+    /// Stores the selected survey's record, shows its evaluation and saves the record file off
+    /// the window thread; a save that fails is reported in the window with its reason and file
+    /// (recordProblem).
     void setCurrentRecord(const SurveyRecord& record);
     /// Saves the selected survey's grid as CSV; false when there is no survey. The file is
     /// written off the window thread; a save that fails is told in an error box with its
@@ -67,7 +74,9 @@ public:
 
 public slots:
     void ListBox1Click();
-    void ComboBox1Change();
+    void ComboBox1Change(); // electrode picked
+    void SpinEdit4Change(); // offset of an "other" electrode
+    void Edit1Change();     // reason for the engineer's thresholds
     void ComboBox2Change();
     void ComboBox3Change();
     void SpinEdit1Change();
@@ -75,6 +84,7 @@ public slots:
     void ComboBox4Change(); // series alignment
     void Button5Click();    // back to the ASTM C876 thresholds
     void ChartThresholdDragged(int which, double mV);
+    void ChartThresholdDropped();
     void Button1Click();   // save map
     void Button2Click();   // copy statistics
     void Button3Click();   // report preview
@@ -84,7 +94,21 @@ public slots:
     void Button7Click();   // grid to CSV
 
 private:
+    void createListAndViews();
+    void createEvaluationControls();
+    void createOtherControls();
+    void layOut();
+    void connectControls();
     void refresh();
+    void refreshGeometry(const SurveyObject* object);
+    void refreshEvaluation(const SurveyObject* object, int partner);
+    void refreshFigures(const SurveyObject* object, int partner, const ThresholdsInForce& t);
+    /// The record kept for survey `k`, or a blank one.
+    SurveyRecord recordOf(int k) const;
+    /// Changes the selected survey's record by `change`; saved now, or when `save` is false at
+    /// the next save (a threshold being dragged is saved when let go).
+    template <class Change> void changeCurrentRecord(Change change, bool save = true);
+    void storeRecord(const SurveyRecord& record, bool save);
     void saveFile(const QString& fileName, const QByteArray& bytes);
     void paintReport(QPagedPaintDevice& device, const PrintRun& run);
     const QString& textOf(const TextPair& pair) const { return pair[lang_]; }
@@ -92,8 +116,7 @@ private:
     int lang_;
     ArchiveTable table_; // the table as it was when the window opened
     std::vector<SurveyObject> objects_;
-    std::vector<int> intervals_;                       // iso-line interval per sensor kind
-    std::optional<PotentialThresholds> ownThresholds_; // set by the engineer
+    std::vector<int> intervals_; // iso-line interval per sensor kind
     QString recordPath_;
     SurveyRecords records_;
     std::vector<QString> movedDayKeys_; ///< version-1 keys moved to their survey's key, dropped on save
@@ -103,6 +126,9 @@ private:
 
     QListWidget* ListBox1 = nullptr;
     QComboBox* ComboBox1 = nullptr; // electrode
+    QSpinBox* SpinEdit4 = nullptr;  // offset of an "other" electrode to Cu/CuSO4
+    QLabel* Label14 = nullptr;      // an older record's electrode, not confirmed
+    QLineEdit* Edit1 = nullptr;     // reason for the engineer's thresholds
     QComboBox* ComboBox2 = nullptr; // fill
     QComboBox* ComboBox3 = nullptr; // values or combined risk
     QSpinBox* SpinEdit1 = nullptr;  // iso-line interval

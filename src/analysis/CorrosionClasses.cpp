@@ -2,27 +2,38 @@
 
 #include <utility>
 
-PotentialThresholds ThresholdsFor(Electrode electrode)
+double ReferenceOffset(const ReferenceElectrode& electrode)
 {
-    // The Cu/CuSO4 boundaries moved by each electrode's offset against it.
-    switch (electrode) {
-    case Electrode::CuCuSO4: return {-200, -350};
-    case Electrode::AgAgClSaturated: return {-81, -231};
-    case Electrode::AgAgCl1M: return {-120, -270};
-    case Electrode::Calomel: return {-125, -275};
+    // Potentials against the standard hydrogen electrode at 25 °C, mV: saturated Cu/CuSO4,
+    // Ag/AgCl in saturated and in 1 mol/l KCl, saturated calomel.
+    constexpr double kCuCuSO4 = 316;
+    switch (electrode.kind) {
+    case Electrode::CuCuSO4: return 0;
+    case Electrode::AgAgClSaturated: return kCuCuSO4 - 197;
+    case Electrode::AgAgCl1M: return kCuCuSO4 - 236;
+    case Electrode::Calomel: return kCuCuSO4 - 241;
+    case Electrode::Other: return electrode.otherOffset;
     }
-    return {-200, -350};
+    return 0;
 }
 
-ThresholdsInForce StandardThresholds(Electrode electrode)
+PotentialThresholds ThresholdsFor(const ReferenceElectrode& electrode)
 {
-    return {ThresholdsFor(electrode), electrode, false};
+    // The limits against Cu/CuSO4, moved by the electrode's offset against it.
+    const double offset = ReferenceOffset(electrode);
+    return {-200 + offset, -350 + offset};
 }
 
-ThresholdsInForce EngineerThresholds(Electrode electrode, double upper, double lower)
+ThresholdsInForce StandardThresholds(const ReferenceElectrode& electrode)
+{
+    return {ThresholdsFor(electrode), electrode, ThresholdSource::Standard};
+}
+
+ThresholdsInForce EngineerThresholds(const ReferenceElectrode& electrode, double upper, double lower,
+                                     ThresholdSource source)
 {
     if (upper < lower) std::swap(upper, lower);
-    return {{upper, lower}, electrode, true};
+    return {{upper, lower}, electrode, source};
 }
 
 PotentialClass ClassifyPotential(double mV, const PotentialThresholds& t)

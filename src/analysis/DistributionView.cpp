@@ -55,6 +55,7 @@ void DistributionView::mouseMoveEvent(QMouseEvent* event)
 
 void DistributionView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (dragging_ >= 0) emit thresholdDropped();
     dragging_ = -1;
     QWidget::mouseReleaseEvent(event);
 }

@@ -19,6 +19,8 @@ public:
 signals:
     /// The user dragged threshold `which` (0 upper, 1 lower) to `mV`.
     void thresholdDragged(int which, double mV);
+    /// The user let go of a threshold dragged before.
+    void thresholdDropped();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,5 +1,6 @@
 #include "SurveyFigures.h"
 
+#include "SurveyEvaluation.h"
 #include "texts/AnalysisTexts.h"
 
 #include <QLocale>
@@ -14,8 +15,12 @@ ObjectFigures FiguresOf(const SurveyObject& object, Electrode electrode, int lan
 QString ThresholdSourceText(const ThresholdsInForce& thresholds, int lang)
 {
     using namespace AnalysisText;
-    if (thresholds.setByEngineer) return ThresholdSourceEngineer[lang];
-    return QString(ThresholdSourceStandard[lang]).arg(Electrodes[std::size_t(thresholds.electrode)][lang]);
+    switch (thresholds.source) {
+    case ThresholdSource::Standard: return ThresholdSourceStandard[lang];
+    case ThresholdSource::Engineer: return ThresholdSourceEngineer[lang];
+    case ThresholdSource::EngineerFromDistribution: return ThresholdSourceDistribution[lang];
+    }
+    return QString();
 }
 
 ObjectFigures FiguresOf(const SurveyObject& object, const PotentialThresholds& t, int lang)
@@ -69,16 +74,14 @@ std::vector<QString> ClassRanges(SensorKind sensor, const PotentialThresholds& t
 QString StandardLimitsText(SensorKind sensor, const ThresholdsInForce& standard, int lang)
 {
     using namespace AnalysisText;
-    const std::vector<QString> ranges = ClassRanges(sensor, ThresholdsFor(standard.electrode), lang);
+    if (sensor == SensorKind::Potential)
+        return QString(PotentialStandard[lang]).arg(ConvertedLimitsText(standard.electrode, lang));
+    const std::vector<QString> ranges = ClassRanges(sensor, {}, lang);
     QStringList classes;
     for (std::size_t k = 0; k < ranges.size(); ++k)
-        classes << (sensor == SensorKind::Potential ? PotentialClassNames[k][lang]
-                                                    : ResistivityClassNames[k][lang]) +
-                       QStringLiteral(" ") + ranges[k];
-    const QString list = classes.join(QStringLiteral("; "));
-    if (sensor == SensorKind::Potential)
-        return QString(PotentialStandard[lang]).arg(Electrodes[std::size_t(standard.electrode)][lang], list);
-    if (sensor == SensorKind::Resistance) return QString(ResistivityStandard[lang]).arg(list);
+        classes << ResistivityClassNames[k][lang] + QStringLiteral(" ") + ranges[k];
+    if (sensor == SensorKind::Resistance)
+        return QString(ResistivityStandard[lang]).arg(classes.join(QStringLiteral("; ")));
     return QString();
 }
 
@@ -163,8 +166,7 @@ QString StatisticsTsv(const SurveyObject& object, const ThresholdsInForce& thres
     QString text = ObjectTitle(object, lang) + eol;
     if (object.sensor == SensorKind::Potential) {
         const PotentialThresholds t = thresholds.values;
-        text += AnalysisText::Electrode[lang] + '\t' +
-                AnalysisText::Electrodes[std::size_t(thresholds.electrode)][lang] + eol;
+        text += AnalysisText::Electrode[lang] + '\t' + ElectrodeName(thresholds.electrode, lang) + eol;
         text += AnalysisText::ThresholdsLine[lang].section(':', 0, 0) + '\t' +
                 QStringLiteral("%1 / %2 %3 (%4)")
                     .arg(t.upper)

@@ -26,7 +26,8 @@ ObjectFigures FiguresOf(const SurveyObject& object, Electrode electrode, int lan
 /// Potentials classed by the thresholds in force.
 ObjectFigures FiguresOf(const SurveyObject& object, const PotentialThresholds& thresholds, int lang);
 
-/// Where the thresholds come from: "ASTM C876, <electrode>" or "set by the engineer".
+/// Where the thresholds come from: "limits of ASTM C876", "set by the engineer" or "thresholds set
+/// by the engineer from the cumulative distribution (RILEM TC 154-EMC)".
 QString ThresholdSourceText(const ThresholdsInForce& thresholds, int lang);
 
 /// The unit of the object's readings ("mV", "kOhm·cm"; empty for another sensor).
@@ -37,9 +38,9 @@ QString UnitText(SensorKind sensor, int lang);
 /// below it. Empty for another sensor.
 std::vector<QString> ClassRanges(SensorKind sensor, const PotentialThresholds& thresholds, int lang);
 
-/// The standard's classes with their limits for the report: edition, electrode and each class
-/// with its range (potentials by `standard`, the electrode's own values), or the resistivity
-/// table. Empty for another sensor.
+/// The standard's classes with their limits for the report: the edition and the limits converted
+/// to the electrode of `standard`, naming the offset used, or the resistivity table. Empty for
+/// another sensor.
 QString StandardLimitsText(SensorKind sensor, const ThresholdsInForce& standard, int lang);
 
 /// A reading with one decimal, in the user's number format without group separators.

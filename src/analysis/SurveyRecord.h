@@ -1,7 +1,9 @@
 #pragma once
 // The survey record an engineer fills in for each survey (structure, conditions, electrode check,
-// ...), with the unit and orientation the survey is drawn in. Records are kept in a file of their
-// own beside the project, never in the project file. No window code.
+// ...), with the survey's own evaluation (reference electrode, thresholds and their source,
+// temperatures, repeatability tolerances) and the unit and orientation it is drawn in. Records
+// are kept in a file of their own beside the project, never in the project file. No window code.
+#include "CorrosionClasses.h"
 #include "Survey.h"
 #include "SurveyGeometry.h"
 #include "system/WholeFileSave.h"
@@ -15,15 +17,31 @@
 
 struct SurveyRecord {
     QString structure, element, location, client, operatorName, instrumentSerial;
-    QString electrode, electrodeCheck; ///< electrode in use and its check reading
-    QString airTemperature, concreteTemperature;
+    QString electrodeCheck; ///< the electrode's check reading
     QString surfaceCondition, preWetting;
     QString connectionPoint, continuityCheck;
     QString coverDepth, notes;
     LengthUnit unit = LengthUnit::Centimetre;
     Orientation orientation;
 
-    /// True when none of the texts was filled in (unit and orientation don't count).
+    /// The electrode picked from the list; none until the engineer has picked one.
+    std::optional<ReferenceElectrode> electrode;
+    /// The electrode as a record of an earlier version wrote it, kept as written: unconfirmed
+    /// while `electrode` is none.
+    QString electrodeText;
+    /// The source of the thresholds in force; `thresholds` count only when the engineer set them.
+    ThresholdSource thresholdSource = ThresholdSource::Standard;
+    PotentialThresholds thresholds;
+    QString thresholdReason; ///< why the engineer set them; required before a report issues
+    /// °C; none when not recorded or when only an older text that is no number gives it.
+    std::optional<double> airTemperature, concreteTemperature;
+    /// An older temperature text that is no number, kept as written.
+    QString airTemperatureText, concreteTemperatureText;
+    /// How far a repeated reading may differ: mV for potentials, per cent for resistivities.
+    double potentialTolerance = 10, resistivityTolerance = 10;
+
+    /// True when none of the texts was filled in and no electrode or temperature was recorded
+    /// (unit, orientation, thresholds and tolerances don't count).
     bool empty() const;
     bool operator==(const SurveyRecord&) const = default;
 };
@@ -39,12 +57,22 @@ const std::vector<RecordField>& RecordFields();
 using SurveyRecords = std::map<QString, SurveyRecord>;
 
 /// The version of the record file this program writes. Version 1 named a survey by the day of
-/// its first reading; version 2 by the moment.
-inline constexpr int kRecordFileVersion = 2;
+/// its first reading; version 2 by the moment; version 3 adds the evaluation (electrode picked
+/// from the list, thresholds and their source, temperatures as numbers, tolerances), where the
+/// earlier versions had the electrode and the temperatures as free texts.
+inline constexpr int kRecordFileVersion = 3;
+
+/// A temperature text as a number of °C ("12,5", "12.5 °C", "-3"); none when it is no number.
+std::optional<double> ParseTemperature(const QString& text);
+
+/// The listed electrode a free text names ("Cu/CuSO4", "AgCl 1M", "calomel", ...); none when it
+/// names none or more than one. Only a suggestion: the engineer confirms it by picking it.
+std::optional<Electrode> GuessElectrode(const QString& text);
 
 QByteArray RecordsToJson(const SurveyRecords& records);
 /// The records of a file's text; nullopt with `why` set when it is not a record file or one of a
-/// later version. `version`, when given, receives the file's version.
+/// later version. `version`, when given, receives the file's version. In a file of version 1 or
+/// 2, a temperature text that is a number becomes the number; every other text stays as written.
 std::optional<SurveyRecords> RecordsFromJson(const QByteArray& json, QString* why = nullptr,
                                              int* version = nullptr);
 

@@ -4,6 +4,7 @@
 #include "DistributionPainter.h"
 #include "PaintFont.h"
 #include "SurveyCsv.h"
+#include "SurveyEvaluation.h"
 #include "SurveyFigures.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
@@ -86,6 +87,23 @@ void DrawRiskMatrix(QPainter& p, const QRectF& r, int lang, double unit)
     }
 }
 
+// Electrode (marked while unconfirmed), thresholds in force, their source and the engineer's reason.
+QString EvaluationLine(const SurveyRecord& record, int lang)
+{
+    using namespace AnalysisText;
+    const ThresholdsInForce t = EvaluationOf(record);
+    QString electrode = ElectrodeName(t.electrode, lang);
+    if (::ElectrodeUnconfirmed(record))
+        electrode += QStringLiteral(" (") +
+                     AnalysisText::ElectrodeUnconfirmed[lang].arg(record.electrodeText.trimmed()) + ')';
+    QString source = ThresholdSourceText(t, lang);
+    if (t.setByEngineer() && !record.thresholdReason.trimmed().isEmpty())
+        source += QStringLiteral(", ") + ReasonLine[lang].arg(record.thresholdReason.trimmed());
+    return ElectrodeLine[lang].arg(electrode) + QStringLiteral(";  ") +
+           ThresholdsLine[lang].arg(t.values.upper).arg(t.values.lower) + QStringLiteral(";  ") +
+           ThresholdSourceLine[lang].arg(source);
+}
+
 } // namespace
 
 void SetUpSurveyReportPage(QPagedPaintDevice& device)
@@ -121,7 +139,6 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
     const QRectF page(0, 0, device.width(), device.height());
     const QString titleLine = MainText::Caption[lang].trimmed() + QStringLiteral(" — ") + ReportTitle[lang];
     const QString printed = QLocale().toString(options.printedAt, QLocale::ShortFormat);
-    const ::Electrode electrode = options.map.electrode;
     bool first = true;
 
     for (int n = 1; n <= count; ++n) {
@@ -175,9 +192,7 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
         p.drawText(QPointF(page.left(), y + fm.ascent()), heading);
         y += fm.height() + 4 * unit;
 
-        const PotentialThresholds t = options.map.potentialThresholds();
-        const ThresholdsInForce inForce{t, electrode, options.map.thresholds.has_value()};
-        // The survey's record, its unit and orientation (else those of the window).
+        // The survey's record: its own evaluation, unit and orientation (else those of the window).
         MapOptions mo = options.map;
         const auto recordIt = options.records.find(SurveyKey(object));
         const SurveyRecord record = recordIt != options.records.end() ? recordIt->second : SurveyRecord{};
@@ -185,21 +200,28 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
             mo.length = record.unit;
             mo.orientation = record.orientation;
         }
-        const QString thresholdsLine =
-            ElectrodeLine[lang].arg(Electrodes[std::size_t(electrode)][lang]) + QStringLiteral(";  ") +
-            ThresholdsLine[lang].arg(t.upper).arg(t.lower) + QStringLiteral(";  ") +
-            ThresholdSourceLine[lang].arg(ThresholdSourceText(inForce, lang));
+        const ThresholdsInForce inForce = EvaluationOf(record);
+        const PotentialThresholds t = inForce.values;
+        mo.electrode = inForce.electrode.kind;
+        mo.thresholds = t;
+        const QString thresholdsLine = EvaluationLine(record, lang);
         const QString geometryLine = UnitLine[lang].arg(UnitText(mo.length, lang)) + QStringLiteral(";  ") +
                                      OrientationLine[lang].arg(OrientationText(mo.orientation, lang));
         QStringList facts;
         if (rp.kind == ReportPageKind::Survey) {
             if (object.sensor == SensorKind::Potential) {
                 facts << thresholdsLine
-                      << StandardLimitsText(SensorKind::Potential, StandardThresholds(electrode), lang)
-                      << PotentialEvaluation[lang];
+                      << StandardLimitsText(SensorKind::Potential, StandardThresholds(inForce.electrode),
+                                            lang);
+                if (inForce.source == ThresholdSource::EngineerFromDistribution)
+                    facts << PotentialEvaluation[lang];
             } else if (object.sensor == SensorKind::Resistance) {
                 facts << StandardLimitsText(SensorKind::Resistance, {}, lang) << ResistivityBasis[lang];
             }
+            facts << TemperatureText(record, lang) + QStringLiteral(";  ") + ToleranceText(record, lang);
+            if (const QString note = ::TemperatureNote(record, lang);
+                !note.isEmpty() && object.sensor == SensorKind::Potential)
+                facts << note;
             const DateRange dates = MeasurementDates(table, object);
             facts << (dates.valid()
                           ? DatesLine[lang].arg(QLocale().toString(dates.first, QLocale::ShortFormat),

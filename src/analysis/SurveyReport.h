@@ -18,10 +18,12 @@ class ArchiveTable;
 class QPagedPaintDevice;
 
 struct ReportOptions {
-    MapOptions map;      ///< electrode, fill, interval and language; `combined` is ignored
+    /// Fill, interval, alignment and language; `combined`, `electrode` and `thresholds` are
+    /// ignored: each survey is evaluated by its own record.
+    MapOptions map;
     QDateTime printedAt; ///< shown in the header
-    /// The surveys' records by SurveyKey; a survey's page prints its record and is drawn in its
-    /// unit and orientation (else in those of `map`).
+    /// The surveys' records by SurveyKey; a survey's pages print its record, are evaluated by its
+    /// electrode and thresholds and drawn in its unit and orientation (else in those of `map`).
     SurveyRecords records;
 };
 

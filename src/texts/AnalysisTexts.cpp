@@ -9,11 +9,19 @@ const TextPair Fill{"Заливка", "Fill"};
 const TextPair View{"Вид", "View"};
 const TextPair Interval{"Изолинии через", "Iso-lines every"};
 const TextPair IntervalNone{"только пороги", "thresholds only"};
-const std::array<TextPair, 4> Electrodes{{
+const std::array<TextPair, 5> Electrodes{{
     {"Cu/CuSO4", "Cu/CuSO4"},
     {"Ag/AgCl, насыщ. KCl", "Ag/AgCl, saturated KCl"},
     {"Ag/AgCl, 1 M KCl", "Ag/AgCl, 1 M KCl"},
     {"Насыщ. каломельный", "Saturated calomel"},
+    {"Другой", "Other"},
+}};
+const std::array<TextPair, 5> ElectrodeShortNames{{
+    {"Cu/CuSO4", "Cu/CuSO4"},
+    {"Ag/AgCl (насыщ. KCl)", "Ag/AgCl (sat. KCl)"},
+    {"Ag/AgCl (1 M KCl)", "Ag/AgCl (1 M KCl)"},
+    {"Hg/Hg2Cl2 (насыщ. KCl)", "Hg/Hg2Cl2 (sat. KCl)"},
+    {"другой электрод", "other electrode"},
 }};
 const TextPair FillClasses{"По классам", "By class"};
 const TextPair FillContinuous{"Непрерывная шкала", "Continuous scale"};
@@ -84,7 +92,7 @@ const TextPair SvgFilter{"Рисунок SVG (*.svg)", "SVG image (*.svg)"};
 const TextPair PdfFilter{"Документ PDF (*.pdf)", "PDF document (*.pdf)"};
 const TextPair PercentileLabel{"%1-й процентиль", "%1th percentile"};
 const TextPair Replaced{"Заменено повторными измерениями", "Replaced by a later reading"};
-const TextPair ThresholdSourceStandard{"ASTM C876, %1", "ASTM C876, %1"};
+const TextPair ThresholdSourceStandard{"пределы ASTM C876", "limits of ASTM C876"};
 const TextPair ThresholdSourceEngineer{"задано инженером", "set by the engineer"};
 const TextPair ThresholdSourceLine{"Источник порогов: %1", "Thresholds: %1"};
 const TextPair ThresholdUpper{"Верхний порог, мВ", "Upper threshold, mV"};
@@ -125,9 +133,10 @@ const TextPair RecordDamaged{"Файл паспортов обследовани
 const TextPair RecordNotSaved{"Паспорт не сохранён: %1\n%2", "The survey record was not saved: %1\n%2"};
 const TextPair RecordEmptyNote{"Паспорт обследования не заполнен", "No survey record was filled in"};
 const TextPair RecordHeading{"Паспорт обследования", "Survey record"};
-const TextPair PotentialStandard{"ASTM C876-15, электрод %1: %2", "ASTM C876-15, %1 electrode: %2"};
-const TextPair PotentialEvaluation{"Статистическая оценка: RILEM TC 154-EMC (Elsener и др., 2003)",
-                                   "Statistical evaluation: RILEM TC 154-EMC (Elsener et al., 2003)"};
+const TextPair PotentialStandard{"Пределы ASTM C876-15, %1", "Limits of ASTM C876-15, %1"};
+const TextPair PotentialEvaluation{
+    "Пороги по кумулятивному распределению: RILEM TC 154-EMC (Elsener и др., 2003)",
+    "Thresholds from the cumulative distribution: RILEM TC 154-EMC (Elsener et al., 2003)"};
 const TextPair ResistivityStandard{"RILEM TC 154-EMC (Polder и др., 2000): %1",
                                    "RILEM TC 154-EMC (Polder et al., 2000): %1"};
 const TextPair GridSketch{"Схема сетки", "Grid sketch"};
@@ -135,17 +144,14 @@ const TextPair SeriesLabel{"серия %1", "series %1"};
 const TextPair PointLabel{"точка %1", "point %1"};
 const TextPair DistributionTitle{"%1: распределение и места вскрытия",
                                  "%1: distribution and break-out positions"};
-const std::array<TextPair, 16> RecordFieldNames{{
+const std::array<TextPair, 13> RecordFieldNames{{
     {"Сооружение", "Structure"},
     {"Элемент", "Element"},
     {"Место", "Location"},
     {"Заказчик", "Client"},
     {"Оператор", "Operator"},
     {"Заводской номер прибора", "Instrument serial"},
-    {"Электрод сравнения", "Reference electrode"},
     {"Контрольное показание электрода", "Electrode check reading"},
-    {"Температура воздуха", "Air temperature"},
-    {"Температура бетона", "Concrete temperature"},
     {"Состояние поверхности", "Surface condition"},
     {"Предварительное смачивание", "Pre-wetting"},
     {"Точка подключения к арматуре", "Connection point"},
@@ -153,4 +159,55 @@ const std::array<TextPair, 16> RecordFieldNames{{
     {"Защитный слой", "Cover depth"},
     {"Примечания", "Notes"},
 }};
+const TextPair OtherElectrodeLine{"другой, %1 мВ от Cu/CuSO4", "other, %1 mV from Cu/CuSO4"};
+const TextPair OffsetFromCuCuSO4{"%1, %2 мВ от Cu/CuSO4", "%1, %2 mV from Cu/CuSO4"};
+const TextPair ConvertedLimits{"%1: коррозия маловероятна > %2 мВ; неопределённо; вероятна < %3 мВ",
+                               "%1: corrosion unlikely > %2 mV; uncertain; likely < %3 mV"};
+const TextPair OtherOffset{"Смещение к Cu/CuSO4, мВ", "Offset to Cu/CuSO4, mV"};
+const TextPair ElectrodeUnconfirmed{
+    "Электрод записан как «%1» и не подтверждён: выберите его из списка",
+    "The electrode was written as “%1” and is not confirmed: pick it from the list"};
+const TextPair ElectrodeWrittenBefore{"Записано ранее: «%1»", "Written before: “%1”"};
+const TextPair ThresholdSourceDistribution{
+    "пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)",
+    "thresholds set by the engineer from the cumulative distribution (RILEM TC 154-EMC)"};
+const std::array<TextPair, 3> ThresholdSourceChoices{{
+    {"пределы ASTM C876 для выбранного электрода", "limits of ASTM C876 for the chosen electrode"},
+    {"задано инженером", "set by the engineer"},
+    {"пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)",
+     "thresholds set by the engineer from the cumulative distribution (RILEM TC 154-EMC)"},
+}};
+const TextPair ThresholdSourceLabel{"Источник порогов", "Source of the thresholds"};
+const TextPair ThresholdReason{"Обоснование порогов", "Reason for the thresholds"};
+const TextPair ReasonLine{"обоснование: %1", "reason: %1"};
+const TextPair AirTemperature{"Температура воздуха, °C", "Air temperature, °C"};
+const TextPair ConcreteTemperature{"Температура бетона, °C", "Concrete temperature, °C"};
+const TextPair NotANumberKept{"не число, сохранено как записано: «%1»",
+                              "not a number, kept as written: “%1”"};
+const TextPair PotentialTolerance{"Допуск повторяемости потенциала, мВ",
+                                  "Repeatability tolerance of potential, mV"};
+const TextPair ResistivityTolerance{"Допуск повторяемости сопротивления, %",
+                                    "Repeatability tolerance of resistivity, %"};
+const TextPair ToleranceLine{"Допуск повторяемости: %1 мВ для потенциала, %2 % для сопротивления",
+                             "Repeatability tolerance: %1 mV for potential, %2 % for resistivity"};
+const TextPair TemperatureLine{"Температура воздуха %1, бетона %2",
+                               "Air temperature %1, concrete temperature %2"};
+const TextPair TemperatureNotRecorded{"не записана", "not recorded"};
+const TextPair TemperatureNote{
+    "Температура %1 %2 °C вне 22,2 ± 5,5 °C: ASTM C876 позволяет пренебречь влиянием температуры на "
+    "потенциалы только в этих пределах",
+    "The %1 temperature of %2 °C lies outside 22.2 ± 5.5 °C: ASTM C876 lets the temperature's influence "
+    "on the potentials be neglected only within this range"};
+const TextPair AirName{"воздуха", "air"};
+const TextPair ConcreteName{"бетона", "concrete"};
+const TextPair MissingElectrode{"электрод сравнения, выбранный из списка",
+                                "the reference electrode, picked from the list"};
+const TextPair MissingReason{"обоснование порогов, заданных инженером",
+                             "the reason for the engineer's thresholds"};
+const TextPair MissingTemperature{"температура бетона или воздуха числом",
+                                  "the concrete or air temperature as a number"};
+const TextPair MissingForIssueLine{"Для выпуска отчёта не хватает: %1",
+                                   "Missing before the report issues: %1"};
+const TextPair EvaluationOfPartner{"Оценка потенциалов — по паспорту обследования потенциала",
+                                   "Potentials are evaluated by the potential survey's record"};
 } // namespace AnalysisText

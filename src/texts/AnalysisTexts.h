@@ -7,8 +7,10 @@
 namespace AnalysisText {
 extern const TextPair MenuItem, Caption;
 extern const TextPair Objects, Electrode, Fill, View, Interval, IntervalNone;
-/// Reference electrodes in the order of the choice.
-extern const std::array<TextPair, 4> Electrodes;
+/// Reference electrodes in the order of the choice, "other" last.
+extern const std::array<TextPair, 5> Electrodes;
+/// The electrodes' short names in converted limits, in the same order.
+extern const std::array<TextPair, 5> ElectrodeShortNames;
 extern const TextPair FillClasses, FillContinuous, ViewValues, ViewCombined;
 extern const TextPair SaveMap, CopyStatistics, Report, ReportPdf;
 extern const TextPair PotentialClasses, ResistivityClasses, CombinedRiskTitle, RiskMatrix;
@@ -39,5 +41,14 @@ extern const TextPair LengthUnitLabel, FlipX, FlipY, Turn90, IntervalAutomatic, 
 extern const TextPair PotentialStandard, PotentialEvaluation, ResistivityStandard, GridSketch, SeriesLabel,
     PointLabel, DistributionTitle;
 /// The survey record's fields in the order of RecordFields().
-extern const std::array<TextPair, 16> RecordFieldNames;
+extern const std::array<TextPair, 13> RecordFieldNames;
+// Each survey's evaluation: electrode, thresholds and their source, temperature, tolerances.
+extern const TextPair OtherElectrodeLine, OffsetFromCuCuSO4, ConvertedLimits, OtherOffset,
+    ElectrodeUnconfirmed, ElectrodeWrittenBefore, ThresholdSourceDistribution, ThresholdSourceLabel,
+    ThresholdReason, ReasonLine, AirTemperature, ConcreteTemperature, NotANumberKept, PotentialTolerance,
+    ResistivityTolerance, ToleranceLine, TemperatureLine, TemperatureNotRecorded, TemperatureNote, AirName,
+    ConcreteName, MissingElectrode, MissingReason, MissingTemperature, MissingForIssueLine,
+    EvaluationOfPartner;
+/// The choices of the thresholds' source, in the order of ThresholdSource.
+extern const std::array<TextPair, 3> ThresholdSourceChoices;
 } // namespace AnalysisText

@@ -3,6 +3,8 @@
 #include "analysis/AnalysisWindow.h"
 
 #include "SurveyFixture.h"
+#include "analysis/SurveyCsv.h"
+#include "analysis/SurveyEvaluation.h"
 #include "app/SharedState.h"
 #include "session/SessionMemory.h"
 #include "support/FileSizeLimit.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
@@ -172,10 +176,12 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
     EXPECT_EQ(Child<QPushButton>(form.get(), "Button2")->accessibleName(), "Copy statistics");
 }
 
-TEST_F(AnalysisWindow, ElectrodeShiftsClassesAndIsRemembered)
+TEST_F(AnalysisWindow, ElectrodeShiftsTheSurveysOwnClassesAndIsKeptInItsRecord)
 {
+    const QString project = dir_.filePath("bridge.ar");
     {
         const auto form = Open(BridgeTable());
+        form->setProjectPath(project);
         ClickObject(form.get(), 0);
         Choose(form.get(), "ComboBox1", 1); // Ag/AgCl, saturated KCl: -81 / -231 mV
         auto stats = Statistics(form.get());
@@ -185,10 +191,16 @@ TEST_F(AnalysisWindow, ElectrodeShiftsClassesAndIsRemembered)
         EXPECT_EQ(Legend(form.get()).value(1), "коррозия маловероятна (90 %): > -81 мВ");
         EXPECT_EQ(form->electrode(), Electrode::AgAgClSaturated);
         Choose(form.get(), "ComboBox1", 3); // calomel
+        // The wall was measured against its own electrode: still Cu/CuSO4.
+        ClickObject(form.get(), 2);
+        EXPECT_EQ(Child<QComboBox>(form.get(), "ComboBox1")->currentText(), "Cu/CuSO4");
+        EXPECT_EQ(Legend(form.get()).value(3), "коррозия вероятна (90 %): < -350 мВ");
+        ASSERT_TRUE(WaitForSaves(form.get()));
     }
     const auto again = Open(BridgeTable());
-    EXPECT_EQ(Child<QComboBox>(again.get(), "ComboBox1")->currentText(), "Насыщ. каломельный");
+    again->setProjectPath(project);
     ClickObject(again.get(), 0);
+    EXPECT_EQ(Child<QComboBox>(again.get(), "ComboBox1")->currentText(), "Насыщ. каломельный");
     EXPECT_EQ(Legend(again.get()).value(3), "коррозия вероятна (90 %): < -275 мВ");
 }
 
@@ -257,7 +269,7 @@ TEST_F(AnalysisWindow, CopyStatisticsAsTabSeparatedText)
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button2"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Мост, Потенциал, 17.05.2014\r\n"
                                                     "Электрод сравнения\tCu/CuSO4\r\n"
-                                                    "Пороги классов\t-200 / -350 мВ (ASTM C876, Cu/CuSO4)\r\n"
+                                                    "Пороги классов\t-200 / -350 мВ (пределы ASTM C876)\r\n"
                                                     "Количество\t12\r\n"
                                                     "Среднее\t-225,0 мВ\r\n"
                                                     "Медиана\t-225,0 мВ\r\n"
@@ -423,6 +435,7 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
     answers.chooseFile(path);
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button4"), Qt::LeftButton);
     ASSERT_TRUE(answers.allAnswered());
+    ASSERT_TRUE(WaitForSaves(form.get()));
     const QStringList pages = PdfPages(path);
     // Each survey's page and its distribution page; the bridge's combined risk after its potentials.
     ASSERT_EQ(pages.size(), 7);
@@ -436,12 +449,12 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
     } expected[] = {
         {0,
          {"Мост, Потенциал", "Электрод сравнения: Ag/AgCl, 1 M KCl", "Пороги классов: -120 / -270 мВ",
-          "Источник порогов: ASTM C876, Ag/AgCl, 1 M KCl",
-          "ASTM C876-15, электрод Ag/AgCl, 1 M KCl: коррозия маловероятна (90 %) > -120 мВ; неопределённо "
-          "-120 … -270 мВ; коррозия вероятна (90 %) < -270 мВ",
-          "Статистическая оценка: RILEM TC 154-EMC (Elsener и др., 2003)", "Количество 12",
-          "Среднее -225,0 мВ", "Стандартное отклонение 86,1 мВ", "Минимум -340,0 мВ", "5-й процентиль",
-          "95-й процентиль", "коррозия маловероятна (90 %) 1 (8,3 %)", "неопределённо 7 (58,4 %)",
+          "Источник порогов: пределы ASTM C876",
+          "Пределы ASTM C876-15, Ag/AgCl (1 M KCl), +80 мВ от Cu/CuSO4: коррозия маловероятна > −120 мВ; "
+          "неопределённо; вероятна < −270 мВ",
+          "Температура воздуха не записана, бетона не записана", "Количество 12", "Среднее -225,0 мВ",
+          "Стандартное отклонение 86,1 мВ", "Минимум -340,0 мВ", "5-й процентиль", "95-й процентиль",
+          "коррозия маловероятна (90 %) 1 (8,3 %)", "неопределённо 7 (58,4 %)",
           "коррозия вероятна (90 %) 4 (33,3 %)", "Измерения: 17.05.2014", "Шаг по X 20 см, шаг по Y 30 см",
           "Процентили: линейная интерполяция"}},
         {1,
@@ -465,8 +478,12 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
         {4,
          {"Мост, Сопротивление, 17.05.2014: распределение и места вскрытия", "Гистограмма",
           "Кумулятивная частота", "Нет точек в худшем классе"}},
+        // The wall keeps its own electrode, Cu/CuSO4.
         {5,
-         {"Стена, Потенциал", "Количество 4", "Среднее -397,0 мВ", "коррозия вероятна (90 %) 4 (100,0 %)"}},
+         {"Стена, Потенциал", "Электрод сравнения: Cu/CuSO4", "Пороги классов: -200 / -350 мВ",
+          "Пределы ASTM C876-15, Cu/CuSO4: коррозия маловероятна > −200 мВ; неопределённо; вероятна < −350 "
+          "мВ",
+          "Количество 4", "Среднее -397,0 мВ", "коррозия вероятна (90 %) 4 (100,0 %)"}},
         {6, {"Места вскрытия (худший класс)", "Схема сетки"}},
     };
     for (const auto& e : expected)
@@ -476,6 +493,9 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
                 << pages[e.page].toStdString();
     // Not over every position: the unpaired one would make each share a twelfth.
     EXPECT_FALSE(pages[2].contains("8,3 %")) << pages[2].toStdString();
+    // The standard's limits are no statistical evaluation.
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains("RILEM TC 154-EMC (Elsener")) << page.toStdString();
 }
 
 TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
@@ -498,12 +518,13 @@ TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
     } expected[] = {
         {0,
          {"Class thresholds: -200 / -300 mV", "Thresholds: set by the engineer",
-          "ASTM C876-15, Cu/CuSO4 electrode: corrosion unlikely (90 %) > -200 mV; uncertain -200 … -350 mV; "
-          "corrosion likely (90 %) < -350 mV",
-          "Statistical evaluation: RILEM TC 154-EMC (Elsener et al., 2003)",
+          "Limits of ASTM C876-15, Cu/CuSO4: corrosion unlikely > −200 mV; uncertain; likely < −350 mV",
           // Classed by the thresholds in force, not by the electrode's -200 / -350.
           "corrosion likely (90 %) 4 (33,3 %)", "uncertain 4 (33,3 %)", "Percentiles: linear interpolation",
-          "No survey record was filled in"}},
+          "No survey record was filled in",
+          "Air temperature not recorded, concrete temperature not recorded; Repeatability tolerance: 10 mV "
+          "for "
+          "potential, 10 % for resistivity"}},
         {1,
          {"distribution and break-out positions", "Histogram", "Cumulative frequency", "Grid sketch",
           "series 1", "series 3", "point 1", "point 4", "Break-out positions (worst class)"}},
@@ -566,7 +587,7 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     auto* source = Child<QLabel>(form.get(), "Label7");
     EXPECT_EQ(upper->value(), -200);
     EXPECT_EQ(lower->value(), -350);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Cu/CuSO4");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
     EXPECT_FALSE(Child<QPushButton>(form.get(), "Button5")->isEnabled());
 
     // Typed: the classes, the legend and the source follow.
@@ -577,6 +598,7 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     EXPECT_EQ(Statistics(form.get())["коррозия вероятна (90 %)"], "4 (33,3 %)");
     EXPECT_TRUE(Legend(form.get()).contains("коррозия вероятна (90 %): < -300 мВ"));
     EXPECT_EQ(source->text(), "Источник порогов: задано инженером");
+    EXPECT_TRUE(Child<QLineEdit>(form.get(), "Edit1")->isEnabled()); // its reason can be typed now
 
     // Dragged on the cumulative plot: the upper threshold taken from -200 to about -125 mV.
     auto* chart = Child<DistributionView>(form.get(), "Chart2");
@@ -592,18 +614,191 @@ TEST_F(AnalysisWindow, ThresholdsTypedDraggedAndReset)
     EXPECT_NEAR(upper->value(), -125, 3);
     EXPECT_EQ(lower->value(), -300);
     EXPECT_EQ(Statistics(form.get())["коррозия маловероятна (90 %)"], "2 (16,7 %)"); // -120 and -110
+    const QString fromData = "пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)";
+    EXPECT_EQ(source->text(), "Источник порогов: " + fromData);
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button2"), Qt::LeftButton);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
-        QStringLiteral("Пороги классов\t%1 / -300 мВ (задано инженером)").arg(upper->value())));
+        QStringLiteral("Пороги классов\t%1 / -300 мВ (%2)").arg(upper->value()).arg(fromData)));
 
     // Back to the standard's values for the electrode.
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button5"), Qt::LeftButton);
     EXPECT_EQ(upper->value(), -200);
     EXPECT_EQ(lower->value(), -350);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Cu/CuSO4");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
     Choose(form.get(), "ComboBox1", 2);
     EXPECT_EQ(upper->value(), -120);
-    EXPECT_EQ(source->text(), "Источник порогов: ASTM C876, Ag/AgCl, 1 M KCl");
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
+}
+
+// Types `value` into the spin box and presses Enter, as a user does.
+void TypeInto(QSpinBox* box, const QString& value)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, value);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+TEST_F(AnalysisWindow, EachSurveyKeepsItsOwnThresholdsInTheWindowAndTheReport)
+{
+    const QString project = dir_.filePath("bridge.ar");
+    const auto form = Open(BridgeTable());
+    form->setProjectPath(project);
+    auto* upper = Child<QSpinBox>(form.get(), "SpinEdit2");
+    auto* lower = Child<QSpinBox>(form.get(), "SpinEdit3");
+    auto* source = Child<QLabel>(form.get(), "Label7");
+    auto* reason = Child<QLineEdit>(form.get(), "Edit1");
+
+    // A, the bridge's potentials: the engineer's lower threshold with its reason.
+    ClickObject(form.get(), 0);
+    EXPECT_FALSE(reason->isEnabled());
+    TypeInto(lower, "-300");
+    reason->setFocus();
+    QTest::keyClicks(reason, "cores C1-C3");
+    QTest::keyClick(reason, Qt::Key_Return);
+    EXPECT_EQ(Statistics(form.get())["коррозия вероятна (90 %)"], "4 (33,3 %)");
+
+    // B, the wall: still the standard's limits for Cu/CuSO4; its own electrode changes only B.
+    ClickObject(form.get(), 2);
+    EXPECT_EQ(upper->value(), -200);
+    EXPECT_EQ(lower->value(), -350);
+    EXPECT_EQ(source->text(), "Источник порогов: пределы ASTM C876");
+    EXPECT_TRUE(reason->text().isEmpty());
+    EXPECT_FALSE(Child<QPushButton>(form.get(), "Button5")->isEnabled());
+    Choose(form.get(), "ComboBox1", 1); // Ag/AgCl, saturated KCl
+    EXPECT_EQ(upper->value(), -81);
+
+    // Back to A: its own thresholds, reason and electrode.
+    ClickObject(form.get(), 0);
+    EXPECT_EQ(upper->value(), -200);
+    EXPECT_EQ(lower->value(), -300);
+    EXPECT_EQ(reason->text(), "cores C1-C3");
+    EXPECT_EQ(Child<QComboBox>(form.get(), "ComboBox1")->currentText(), "Cu/CuSO4");
+    EXPECT_TRUE(Legend(form.get()).contains("коррозия вероятна (90 %): < -300 мВ"));
+
+    // The bridge's resistivities in the combined view: classed by A's potentials, not changed here.
+    ClickObject(form.get(), 1);
+    Choose(form.get(), "ComboBox3", 1);
+    EXPECT_EQ(lower->value(), -300);
+    EXPECT_FALSE(lower->isEnabled());
+    EXPECT_TRUE(source->text().startsWith("Оценка потенциалов — по паспорту обследования потенциала"));
+
+    const QString path = dir_.filePath("report.pdf");
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
+    const QStringList pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 7);
+    const struct {
+        int page;
+        QStringList texts;
+    } expected[] = {
+        {0,
+         {"Электрод сравнения: Cu/CuSO4", "Пороги классов: -200 / -300 мВ",
+          "Источник порогов: задано инженером, обоснование: cores C1-C3",
+          "коррозия вероятна (90 %) 4 (33,3 %)"}},
+        {1, {"Пороги классов: -200 / -300 мВ"}},
+        {2, {"Пороги классов: -200 / -300 мВ", "высокий 3 (27,3 %)"}},
+        {5,
+         {"Электрод сравнения: Ag/AgCl, насыщ. KCl", "Пороги классов: -81 / -231 мВ",
+          "Источник порогов: пределы ASTM C876",
+          "Пределы ASTM C876-15, Ag/AgCl (насыщ. KCl), +119 мВ от Cu/CuSO4"}},
+        {6, {"Пороги классов: -81 / -231 мВ"}},
+    };
+    for (const auto& e : expected)
+        for (const QString& t : e.texts)
+            EXPECT_TRUE(pages[e.page].contains(t))
+                << "page " << e.page + 1 << " lacks " << t.toStdString() << "\n"
+                << pages[e.page].toStdString();
+
+    // Kept in the records beside the project: a new window shows each survey's own.
+    const auto again = Open(BridgeTable());
+    again->setProjectPath(project);
+    ClickObject(again.get(), 0);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit3")->value(), -300);
+    ClickObject(again.get(), 2);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit2")->value(), -81);
+    EXPECT_EQ(Child<QSpinBox>(again.get(), "SpinEdit3")->value(), -231);
+}
+
+TEST_F(AnalysisWindow, OneColourRangeIsSharedAmongSurveysOfOneSensorOnly)
+{
+    const auto form = Open(BridgeTable());
+    Child<QCheckBox>(form.get(), "CheckBox5")->click();
+    // The bridge's resistivities (21 … 63 kOhm·cm) share their range with no potential.
+    ClickObject(form.get(), 1);
+    EXPECT_EQ(form->mapOptions().commonRange, (std::pair<double, double>{21, 63}));
+    // The bridge's potentials (-340 … -110 mV) share theirs with the wall's, all below -350 mV.
+    ClickObject(form.get(), 0);
+    const auto potentials = form->mapOptions().commonRange;
+    ASSERT_TRUE(potentials.has_value());
+    EXPECT_LT(potentials->first, -350);
+    EXPECT_EQ(potentials->second, -110);
+    ClickObject(form.get(), 2);
+    EXPECT_EQ(form->mapOptions().commonRange, potentials);
+}
+
+TEST_F(AnalysisWindow, AnOlderRecordsElectrodeIsMarkedUntilTheEngineerPicksIt)
+{
+    // A record as version 2 wrote it: the electrode and the concrete temperature as free texts.
+    const QString project = dir_.filePath("bridge.ar");
+    const ArchiveTable table = BridgeTable();
+    const QString key = SurveyKey(GroupSurveys(table)[0]);
+    {
+        QFile file(RecordFilePath(project));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 2, "surveys": {"%1": {"electrode": "Ag/AgCl нас.",
+            "concreteTemperature": "31", "unit": "cm", "flipX": false, "flipY": false, "rotate": false}}})")
+                       .arg(key)
+                       .toUtf8());
+    }
+    const auto form = Open(table);
+    form->setProjectPath(project);
+    ClickObject(form.get(), 0);
+    auto* mark = Child<QLabel>(form.get(), "Label14");
+    const QString unconfirmed =
+        "Электрод записан как «Ag/AgCl нас.» и не подтверждён: выберите его из списка";
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->text(), unconfirmed);
+    EXPECT_EQ(form->electrode(), Electrode::AgAgClSaturated); // as its text names it, meanwhile
+    const QString before = dir_.filePath("before.pdf");
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(before); }));
+    const QString page = PdfPages(before).value(0);
+    EXPECT_TRUE(page.contains("Электрод сравнения: Ag/AgCl, насыщ. KCl (" + unconfirmed + ")"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("Температура воздуха не записана, бетона 31,0 °C")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Температура бетона 31,0 °C вне 22,2 ± 5,5 °C")) << page.toStdString();
+
+    // The dialog shows the text as not confirmed and nothing picked; the engineer picks it.
+    ModalAnswers answers;
+    QString note;
+    int shownElectrode = 0;
+    QString shownTemperature;
+    answers.expect([&](QWidget* w) {
+        if (w->objectName() != "RecordDialog") return false;
+        auto* electrode = w->findChild<QComboBox*>("electrode");
+        shownElectrode = electrode->currentIndex();
+        note = w->findChild<QLabel*>("electrodeNote")->text();
+        shownTemperature = w->findChild<QLineEdit*>("concreteTemperature")->text();
+        electrode->setCurrentIndex(int(Electrode::AgAgClSaturated));
+        w->findChild<QComboBox*>("thresholdSource")->setCurrentIndex(int(ThresholdSource::Engineer));
+        w->findChild<QLineEdit*>("thresholdReason")->setText("half-cell map of 2012");
+        w->findChild<QLineEdit*>("airTemperature")->setText("24,5");
+        QMetaObject::invokeMethod(w, "accept");
+        return true;
+    });
+    QTest::mouseClick(Child<QPushButton>(form.get(), "Button6"), Qt::LeftButton);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(shownElectrode, -1);
+    EXPECT_EQ(note, unconfirmed);
+    EXPECT_EQ(shownTemperature, "31");
+    EXPECT_FALSE(mark->isVisible());
+    const SurveyRecord record = form->currentRecord();
+    EXPECT_EQ(record.electrode, ReferenceElectrode(Electrode::AgAgClSaturated));
+    EXPECT_EQ(record.electrodeText, "Ag/AgCl нас."); // kept as it was written
+    EXPECT_EQ(record.airTemperature, 24.5);
+    EXPECT_EQ(record.concreteTemperature, 31);
+    EXPECT_EQ(record.thresholdSource, ThresholdSource::Engineer);
+    EXPECT_TRUE(MissingForIssue(record, SensorKind::Potential, 0).empty());
+    ASSERT_TRUE(WaitForSaves(form.get()));
 }
 
 TEST_F(AnalysisWindow, SeriesAlignmentShownAndSwitched)

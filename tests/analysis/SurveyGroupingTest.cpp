@@ -453,12 +453,19 @@ TEST(BreakOut, WorstClassNumberedBySeriesThenPoint)
 TEST(ThresholdSource, NamesTheStandardOrTheEngineer)
 {
     EXPECT_EQ(ThresholdSourceText(StandardThresholds(Electrode::CuCuSO4), 1),
-              QStringLiteral("ASTM C876, Cu/CuSO4"));
+              QStringLiteral("limits of ASTM C876"));
     EXPECT_EQ(ThresholdSourceText(StandardThresholds(Electrode::Calomel), 0),
-              QStringLiteral("ASTM C876, Насыщ. каломельный"));
+              QStringLiteral("пределы ASTM C876"));
     const ThresholdsInForce own = EngineerThresholds(Electrode::CuCuSO4, -400, -250);
     EXPECT_EQ(ThresholdSourceText(own, 1), QStringLiteral("set by the engineer"));
     EXPECT_EQ(ThresholdSourceText(own, 0), QStringLiteral("задано инженером"));
+    const ThresholdsInForce fromData =
+        EngineerThresholds(Electrode::CuCuSO4, -250, -400, ThresholdSource::EngineerFromDistribution);
+    EXPECT_EQ(
+        ThresholdSourceText(fromData, 1),
+        QStringLiteral("thresholds set by the engineer from the cumulative distribution (RILEM TC 154-EMC)"));
+    EXPECT_EQ(ThresholdSourceText(fromData, 0),
+              QStringLiteral("пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)"));
     EXPECT_EQ(own.values.upper, -250); // given the wrong way round
     EXPECT_EQ(own.values.lower, -400);
 }

@@ -2,6 +2,7 @@
 #include "analysis/SurveyRecord.h"
 #include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
+#include "analysis/SurveyEvaluation.h"
 #include "support/FileSizeLimit.h"
 
 #include <QFile>
@@ -28,7 +29,92 @@ SurveyRecord FullRecord()
     return r;
 }
 
+// A record with every part of its evaluation filled in.
+SurveyRecord EvaluatedRecord()
+{
+    SurveyRecord r = FullRecord();
+    r.electrode = ReferenceElectrode(Electrode::Other, -35.5);
+    r.electrodeText = QStringLiteral("lab electrode no. 3");
+    r.thresholdSource = ThresholdSource::EngineerFromDistribution;
+    r.thresholds = {-180, -320};
+    r.thresholdReason = QStringLiteral("cores C1–C3: «chlorides» at the steel");
+    r.airTemperature = 18.5;
+    r.concreteTemperature = -2;
+    r.airTemperatureText.clear();
+    r.concreteTemperatureText = QStringLiteral("frozen surface");
+    r.potentialTolerance = 5;
+    r.resistivityTolerance = 15;
+    return r;
+}
+
 } // namespace
+
+TEST(SurveyRecord, TheEvaluationSurvivesTheFile)
+{
+    SurveyRecords records{{QStringLiteral("Мост|potential|2014-05-17T09:12:05"), EvaluatedRecord()},
+                          {QStringLiteral("Мост|resistance|2014-05-17T10:00:00"), SurveyRecord{}}};
+    // Each source of the thresholds and each listed electrode comes back as it went.
+    for (int source = 0; source < kThresholdSourceCount; ++source)
+        for (int e = 0; e < kElectrodeCount; ++e) {
+            SurveyRecord& r = records[QStringLiteral("Мост|potential|2014-05-17T09:12:05")];
+            r.thresholdSource = ThresholdSource(source);
+            r.electrode = ReferenceElectrode(Electrode(e), e == int(Electrode::Other) ? -35.5 : 0);
+            int version = 0;
+            const auto back = RecordsFromJson(RecordsToJson(records), nullptr, &version);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(version, 3);
+            SurveyRecords expected = records;
+            // The standard's limits leave the engineer's last values out of the file.
+            if (r.thresholdSource == ThresholdSource::Standard)
+                expected[QStringLiteral("Мост|potential|2014-05-17T09:12:05")].thresholds =
+                    PotentialThresholds{};
+            EXPECT_EQ(*back, expected) << source << " " << e;
+        }
+    // Thresholds out of order in the file are put right, as the window puts typed ones.
+    const QByteArray swapped = R"({"version": 3, "surveys": {"k": {"thresholdSource": "engineer",
+        "upperThreshold": -400, "lowerThreshold": -250}}})";
+    EXPECT_EQ(RecordsFromJson(swapped)->at(QStringLiteral("k")).thresholds,
+              (PotentialThresholds{-250, -400}));
+}
+
+TEST(SurveyRecord, AVersionTwoFileKeepsItsFreeTextsAndReadsTheTemperaturesAsNumbers)
+{
+    // As version 2 wrote it: the electrode and the temperatures were free texts.
+    const QByteArray old = R"({"version": 2, "surveys": {
+        "Мост|potential|2014-05-17T09:12:05": {"structure": "Viaduct km 12", "electrode": "Ag/AgCl нас. KCl",
+            "electrodeCheck": "+3 mV", "airTemperature": "18,5 °C", "concreteTemperature": "cold",
+            "notes": "wet", "unit": "m", "flipX": true, "flipY": false, "rotate": false},
+        "Стена|potential|2014-05-17T11:00:00": {"airTemperature": "-4", "unit": "cm", "flipX": false,
+            "flipY": false, "rotate": false}}})";
+    int version = 0;
+    const auto records = RecordsFromJson(old, nullptr, &version);
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ(version, 2);
+    const SurveyRecord& bridge = records->at(QStringLiteral("Мост|potential|2014-05-17T09:12:05"));
+    EXPECT_EQ(bridge.structure, QStringLiteral("Viaduct km 12"));
+    EXPECT_EQ(bridge.electrodeCheck, QStringLiteral("+3 mV"));
+    EXPECT_EQ(bridge.notes, QStringLiteral("wet"));
+    EXPECT_EQ(bridge.unit, LengthUnit::Metre);
+    EXPECT_TRUE(bridge.orientation.flipX);
+    // The electrode keeps its text, unconfirmed, and no electrode counts as picked.
+    EXPECT_EQ(bridge.electrodeText, QStringLiteral("Ag/AgCl нас. KCl"));
+    EXPECT_FALSE(bridge.electrode.has_value());
+    EXPECT_TRUE(ElectrodeUnconfirmed(bridge));
+    EXPECT_EQ(bridge.airTemperature, 18.5);
+    EXPECT_TRUE(bridge.airTemperatureText.isEmpty());
+    EXPECT_FALSE(bridge.concreteTemperature.has_value());
+    EXPECT_EQ(bridge.concreteTemperatureText, QStringLiteral("cold"));
+    EXPECT_EQ(bridge.thresholdSource, ThresholdSource::Standard);
+    EXPECT_EQ(bridge.potentialTolerance, 10);
+    EXPECT_EQ(bridge.resistivityTolerance, 10);
+    EXPECT_EQ(records->at(QStringLiteral("Стена|potential|2014-05-17T11:00:00")).airTemperature, -4);
+
+    // Written again as version 3, nothing is lost.
+    const auto again = RecordsFromJson(RecordsToJson(*records), nullptr, &version);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(version, kRecordFileVersion);
+    EXPECT_EQ(*again, *records);
+}
 
 TEST(SurveyRecord, EveryFieldUnitAndOrientationSurviveTheFile)
 {
@@ -51,7 +137,7 @@ TEST(SurveyRecord, DamagedFilesAreReportedNotRead)
     const QByteArray damaged[] = {"",
                                   "{",
                                   "[1,2]",
-                                  "{\"version\":3,\"surveys\":{}}", // written by a later program
+                                  "{\"version\":4,\"surveys\":{}}", // written by a later program
                                   "{\"version\":1}",
                                   "{\"version\":1,\"surveys\":{\"a\":3}}"};
     for (const QByteArray& text : damaged) {
@@ -191,7 +277,7 @@ TEST(SurveyRecord, AVersionOneFileOpensWithEveryRecordUnderItsSurvey)
                       {QStringLiteral("Опора|potential|2010-01-01"), SurveyRecord{}}};
     old[QStringLiteral("Опора|potential|2010-01-01")].notes = QStringLiteral("pier");
     QByteArray json = RecordsToJson(old);
-    json.replace("\"version\": 2", "\"version\": 1");
+    json.replace("\"version\": 3", "\"version\": 1");
     ASSERT_TRUE(json.contains("\"version\": 1"));
     {
         QFile file(path);
