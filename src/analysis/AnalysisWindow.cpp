@@ -1,5 +1,6 @@
 #include "AnalysisWindow.h"
 
+#include "ReportDialog.h"
 #include "SurveyCsv.h"
 #include "SurveyEvaluation.h"
 #include "SurveyFigures.h"
@@ -8,6 +9,7 @@
 #include "app/SharedState.h"
 #include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
+#include "texts/ReportTexts.h"
 #include "texts/Texts.h"
 #include "widgets/BackgroundSave.h"
 #include "widgets/DesignScale.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -620,16 +623,77 @@ void AnalysisWindow::Button2Click()
     QApplication::clipboard()->setText(StatisticsTsv(objects_[std::size_t(k)], thresholds(), lang_));
 }
 
+bool AnalysisWindow::chooseReport()
+{
+    ReportDialog dialog(lang_, GroupForReport(objects_, records_, lang_),
+                        TickedAtFirst(objects_, records_, currentObject()),
+                        LoadReportIssue(recordPath_, QDate::currentDate()), this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList missing = setReportChoice(dialog.chosen(), dialog.issue());
+    if (missing.isEmpty()) return true;
+    QMessageBox refused(QMessageBox::Warning, textOf(ReportText::RefusedCaption),
+                        textOf(ReportText::RefusedIntro) + QStringLiteral("\n• ") +
+                            missing.join(QStringLiteral("\n• ")),
+                        QMessageBox::NoButton, this);
+    refused.setObjectName(QStringLiteral("ReportRefused"));
+    QPushButton* draft = refused.addButton(textOf(ReportText::PrintDraft), QMessageBox::AcceptRole);
+    refused.addButton(textOf(ExchangeText::Cancel), QMessageBox::RejectRole);
+    refused.exec();
+    return refused.clickedButton() == draft;
+}
+
+QStringList AnalysisWindow::setReportChoice(const std::vector<int>& chosen, const ReportIssue& issue)
+{
+    reportChosen_ = chosen;
+    reportIssue_ = issue;
+    // What was typed is kept in the record file, saved in turn with the records.
+    if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
+    SaveInBackground(
+        this, [path = recordPath_, issue] { return SaveReportIssue(path, issue); },
+        [this, path = recordPath_](const SaveResult& result) {
+            if (!result)
+                ErrorBox(textOf(AnalysisText::RecordNotSaved)
+                             .arg(QDir::toNativeSeparators(path), SaveReasonText(result, lang_)),
+                         lang_);
+        });
+    const QStringList missing = MissingForReport(reportChosen_, objects_, records_, lang_);
+    reportDraft_ = !missing.isEmpty();
+    return missing;
+}
+
+std::vector<SurveyObject> AnalysisWindow::reportSurveys() const
+{
+    std::vector<SurveyObject> chosen;
+    for (int k : reportChosen_)
+        if (k >= 0 && k < int(objects_.size())) chosen.push_back(objects_[std::size_t(k)]);
+    return chosen;
+}
+
+ReportOptions AnalysisWindow::reportOptions() const
+{
+    ReportOptions options;
+    options.map = mapOptions();
+    options.printedAt = QDateTime::currentDateTime();
+    options.records = records_;
+    options.issue = reportIssue_;
+    options.draft = reportDraft_;
+    options.sourceFile = projectPath_;
+    return options;
+}
+
 void AnalysisWindow::paintReport(QPagedPaintDevice& device, const PrintRun& run)
 {
-    ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
     const int from = run.fromPage > 0 ? run.fromPage : 1;
     const int to = run.toPage > 0 ? run.toPage : INT_MAX;
-    PaintSurveyReport(device, table_, objects_, options, from, to);
+    PaintSurveyReport(device, table_, reportSurveys(), reportOptions(), from, to);
 }
 
 void AnalysisWindow::Button3Click()
 {
+    // Without the printing module there is no preview: the user hears so before choosing.
+    QString noModule;
+    const bool canPreview = PrintModuleOnDemand(noModule) != nullptr;
+    if (canPreview && !chooseReport()) return;
     const QString title =
         textOf(MainText::Caption).trimmed() + QStringLiteral(" — ") + textOf(AnalysisText::ReportTitle);
     PreviewRequest request;
@@ -655,8 +719,7 @@ bool AnalysisWindow::writeReportPdf(const QString& fileName)
                         textOf(AnalysisText::ReportTitle));
         writer.setCreator(textOf(MainText::Caption).trimmed());
         SetUpSurveyReportPage(writer);
-        ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
-        if (PaintSurveyReport(writer, table_, objects_, options) <= 0) return false;
+        if (PaintSurveyReport(writer, table_, reportSurveys(), reportOptions()) <= 0) return false;
     }
     // The document is complete once its writer has gone.
     if (bytes.isEmpty()) return false;
@@ -666,6 +729,7 @@ bool AnalysisWindow::writeReportPdf(const QString& fileName)
 
 void AnalysisWindow::Button4Click()
 {
+    if (!chooseReport()) return;
     QFileDialog dialog(this, QString(textOf(AnalysisText::ReportPdf)).remove(QStringLiteral("...")),
                        QString(), textOf(AnalysisText::PdfFilter));
     dialog.setObjectName(QStringLiteral("SaveDialog2"));
@@ -694,6 +758,7 @@ void OpenAnalysisWindow(QWidget* parent, const ArchiveTable& table, int lang, co
 
 void AnalysisWindow::setProjectPath(const QString& projectPath)
 {
+    projectPath_ = projectPath;
     recordPath_ = RecordFilePath(projectPath);
     RecordsLoad load = LoadRecords(recordPath_);
     records_ = std::move(load.records);

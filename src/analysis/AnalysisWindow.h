@@ -5,9 +5,11 @@
 // by the analysis library; the window only holds the user's choices.
 #include "DistributionView.h"
 #include "MapPainter.h"
+#include "ReportChoice.h"
 #include "Survey.h"
 #include "SurveyMapView.h"
 #include "SurveyRecord.h"
+#include "SurveyReport.h"
 #include "archive/ArchiveTable.h"
 #include "texts/TextPair.h"
 
@@ -50,6 +52,10 @@ public:
     SeriesAlignment alignment() const;
     MapOptions mapOptions() const;
 
+    /// Makes the report of the surveys `chosen` (indices into objects()) issued as `issue`, as the
+    /// report dialog does: `issue` is kept in the record file, and a report that lacks something
+    /// is marked as a draft. Returns what it lacks (MissingForReport).
+    QStringList setReportChoice(const std::vector<int>& chosen, const ReportIssue& issue);
     /// Reads the survey records kept beside the project saved at `projectPath` (empty for an
     /// unsaved read). A damaged record file is reported in the window and left as it is.
     void setProjectPath(const QString& projectPath);
@@ -110,6 +116,12 @@ private:
     template <class Change> void changeCurrentRecord(Change change, bool save = true);
     void storeRecord(const SurveyRecord& record, bool save);
     void saveFile(const QString& fileName, const QByteArray& bytes);
+    /// Asks which surveys go into the report and who issues it (kept in the record file); a
+    /// report that lacks something is refused with the list, or marked as a draft when the user
+    /// asks for one. False when the user cancels.
+    bool chooseReport();
+    ReportOptions reportOptions() const;
+    std::vector<SurveyObject> reportSurveys() const;
     void paintReport(QPagedPaintDevice& device, const PrintRun& run);
     const QString& textOf(const TextPair& pair) const { return pair[lang_]; }
 
@@ -117,8 +129,13 @@ private:
     ArchiveTable table_; // the table as it was when the window opened
     std::vector<SurveyObject> objects_;
     std::vector<int> intervals_; // iso-line interval per sensor kind
+    QString projectPath_;        ///< the project the table was read from; empty for an unsaved read
     QString recordPath_;
     SurveyRecords records_;
+    /// The report being printed: its surveys, who issues it, whether it is a draft.
+    std::vector<int> reportChosen_;
+    ReportIssue reportIssue_;
+    bool reportDraft_ = false;
     std::vector<QString> movedDayKeys_; ///< version-1 keys moved to their survey's key, dropped on save
     // Unit and orientation for a survey that has no record yet: the last ones chosen.
     LengthUnit lastUnit_ = LengthUnit::Centimetre;

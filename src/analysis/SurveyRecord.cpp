@@ -264,17 +264,30 @@ SaveResult SaveRecord(const QString& path, const QString& key, const SurveyRecor
 {
     // Windows save off the window thread, each on its own: one read, change and write of a record
     // file at a time, so that no save writes over a record another has just put in.
-    static std::mutex oneAtATime;
-    const std::lock_guard lock(oneAtATime);
+    const std::lock_guard lock(RecordFileTurns());
     SurveyRecords records = LoadRecords(path).records;
     for (const QString& d : dropped) records.erase(d);
     records[key] = record;
     return SaveRecords(path, records);
 }
 
+std::mutex& RecordFileTurns()
+{
+    static std::mutex turns;
+    return turns;
+}
+
 SaveResult SaveRecords(const QString& path, const SurveyRecords& records)
 {
     // The file of an unsaved read lives in the program's data folder, which may not exist yet.
     if (SaveResult folder = MakeFolders(QFileInfo(path).absolutePath()); !folder) return folder;
-    return SaveWholeFile(path, RecordsToJson(records));
+    // What else the file holds (the report's issue details) stays as it is.
+    QJsonObject root = QJsonDocument::fromJson(RecordsToJson(records)).object();
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly)) {
+        const QJsonObject before = QJsonDocument::fromJson(old.readAll()).object();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!root.contains(it.key())) root.insert(it.key(), it.value());
+    }
+    return SaveWholeFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,7 @@ struct RecordsLoad {
 /// The records in `path`; none, without error, when there is no such file.
 RecordsLoad LoadRecords(const QString& path);
 /// Writes `records` to `path` whole (the old file stays as it was on any failure), making its
-/// folder when it is missing.
+/// folder when it is missing. The file's other entries (the report's issue details) are kept.
 SaveResult SaveRecords(const QString& path, const SurveyRecords& records);
 /// Puts `record` under `key` in the file at `path` and removes the keys `dropped`, leaving the
 /// file's other records as they are now: reads kept in one file (the unsaved reads share one)
@@ -100,3 +101,5 @@ SaveResult SaveRecords(const QString& path, const SurveyRecords& records);
 /// cannot be read is replaced by `record` alone.
 SaveResult SaveRecord(const QString& path, const QString& key, const SurveyRecord& record,
                       const std::vector<QString>& dropped = {});
+/// Held by every read, change and write of a record file, so that saves take turns.
+std::mutex& RecordFileTurns();

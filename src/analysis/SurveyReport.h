@@ -5,6 +5,7 @@
 // that has its resistivity survey, a page of combined risk. Page numbers and the program's title
 // line on every page. Painted onto any paged device (printer, PDF writer).
 #include "MapPainter.h"
+#include "ReportChoice.h"
 #include "Survey.h"
 #include "SurveyRecord.h"
 
@@ -25,6 +26,11 @@ struct ReportOptions {
     /// The surveys' records by SurveyKey; a survey's pages print its record, are evaluated by its
     /// electrode and thresholds and drawn in its unit and orientation (else in those of `map`).
     SurveyRecords records;
+    /// Who issues the report; its combined pages go in only when `issue.combinedPage` is set.
+    ReportIssue issue;
+    bool draft = false;   ///< every page is marked "DRAFT — not for issue"
+    QString sourceFile;   ///< the file the readings come from; empty for an unsaved read
+    QString firmwareDate; ///< the instrument's firmware date, where the read knows it
 };
 
 /// A4 landscape with 10 mm margins.

@@ -2,6 +2,7 @@
 // driven through the controls.
 #include "analysis/AnalysisWindow.h"
 
+#include "ReportAnswers.h"
 #include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
 #include "app/SharedState.h"
@@ -281,6 +282,7 @@ TEST_F(GeometryWindow, ReportPrintsTheRecordUnitAndOrientationOrSaysThereIsNoRec
     AnalysisWindow form(table, {}, 0);
     form.setProjectPath(dir_.filePath(QStringLiteral("bridge.ar")));
     const QString empty = dir_.filePath(QStringLiteral("empty.pdf"));
+    ReportEverySurvey(form);
     ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeReportPdf(empty); }));
     const QStringList before = PdfPages(empty);
     ASSERT_GE(before.size(), 2);
@@ -296,6 +298,7 @@ TEST_F(GeometryWindow, ReportPrintsTheRecordUnitAndOrientationOrSaysThereIsNoRec
     ASSERT_TRUE(WaitForSaves(&form));
     ASSERT_TRUE(form.recordProblem().isEmpty()) << form.recordProblem().toStdString();
     const QString filled = dir_.filePath(QStringLiteral("filled.pdf"));
+    ReportEverySurvey(form);
     ASSERT_TRUE(SaveSucceeds(&form, [&] { return form.writeReportPdf(filled); }));
     const QString first = PdfPages(filled)[0].simplified();
     EXPECT_FALSE(first.contains(QStringLiteral("не заполнен")));

@@ -2,6 +2,7 @@
 // statistics, the legend and the hover texts, copy, export and write the report.
 #include "analysis/AnalysisWindow.h"
 
+#include "ReportAnswers.h"
 #include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
 #include "analysis/SurveyEvaluation.h"
@@ -350,6 +351,10 @@ TEST_F(AnalysisWindow, AFailedSaveSaysWhyAndWhereInTheWindowsLanguage)
         const QString path = dir_.filePath(QLatin1String(c.file));
         ModalAnswers answers;
         ModalAnswers::Box box;
+        if (QLatin1String(c.button) == QLatin1String("Button4")) {
+            AnswerReportDialog(answers);
+            AnswerRefusal(answers, c.lang ? "Print a draft" : "Печатать черновик");
+        }
         answers.chooseFile(path);
         answers.acknowledge(&box);
         {
@@ -374,6 +379,7 @@ TEST_F(AnalysisWindow, AMapOrReportCutShortLeavesTheOldFileAsItWas)
 {
     const auto form = Open(BridgeTable());
     ClickObject(form.get(), 0);
+    ReportEverySurvey(*form);
     const QByteArray old = "the picture and report as they were";
     const std::pair<const char*, std::function<bool(const QString&)>> writes[] = {
         {"map.png",
@@ -432,6 +438,8 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
     Choose(form.get(), "ComboBox1", 2); // Ag/AgCl, 1 M KCl: -120 / -270 mV
     const QString path = dir_.filePath("report.pdf");
     ModalAnswers answers;
+    AnswerReportDialog(answers);
+    AnswerRefusal(answers, "Печатать черновик");
     answers.chooseFile(path);
     QTest::mouseClick(Child<QPushButton>(form.get(), "Button4"), Qt::LeftButton);
     ASSERT_TRUE(answers.allAnswered());
@@ -509,6 +517,7 @@ TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
     QTest::keyClicks(lower, "-300");
     QTest::keyClick(lower, Qt::Key_Return);
     const QString path = dir_.filePath("english.pdf");
+    ReportEverySurvey(*form);
     ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
     const QStringList pages = PdfPages(path);
     ASSERT_EQ(pages.size(), 7);
@@ -546,6 +555,8 @@ TEST_F(AnalysisWindow, ReportPreviewShowsEveryPage)
     ModalAnswers answers;
     QString title;
     int pages = -1;
+    AnswerReportDialog(answers);
+    AnswerRefusal(answers, "Печатать черновик");
     answers.expect([&](QWidget* w) {
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
         if (!dialog) return false;
@@ -571,6 +582,7 @@ TEST_F(AnalysisWindow, ReportOfATableWithoutReadings)
     EXPECT_EQ(form->currentObject(), -1);
     EXPECT_FALSE(Child<QPushButton>(form.get(), "Button2")->isEnabled());
     const QString path = dir_.filePath("empty.pdf");
+    ReportEverySurvey(*form);
     ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
     const QStringList pages = PdfPages(path);
     ASSERT_EQ(pages.size(), 1);
@@ -684,6 +696,7 @@ TEST_F(AnalysisWindow, EachSurveyKeepsItsOwnThresholdsInTheWindowAndTheReport)
     EXPECT_TRUE(source->text().startsWith("Оценка потенциалов — по паспорту обследования потенциала"));
 
     const QString path = dir_.filePath("report.pdf");
+    ReportEverySurvey(*form);
     ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
     const QStringList pages = PdfPages(path);
     ASSERT_EQ(pages.size(), 7);
@@ -760,6 +773,7 @@ TEST_F(AnalysisWindow, AnOlderRecordsElectrodeIsMarkedUntilTheEngineerPicksIt)
     EXPECT_EQ(mark->text(), unconfirmed);
     EXPECT_EQ(form->electrode(), Electrode::AgAgClSaturated); // as its text names it, meanwhile
     const QString before = dir_.filePath("before.pdf");
+    ReportEverySurvey(*form);
     ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(before); }));
     const QString page = PdfPages(before).value(0);
     EXPECT_TRUE(page.contains("Электрод сравнения: Ag/AgCl, насыщ. KCl (" + unconfirmed + ")"))
@@ -828,6 +842,59 @@ TEST_F(AnalysisWindow, SeriesAlignmentShownAndSwitched)
     // Another object resets to its own pair's alignment; an object without a pair disables it.
     ClickObject(form.get(), 1);
     EXPECT_EQ(alignment->currentIndex(), 1);
+}
+
+TEST_F(AnalysisWindow, TheReportHoldsTheSurveysTickedForItAndKeepsWhatWasTyped)
+{
+    const auto form = Open(BridgeTable());
+    form->setProjectPath(dir_.filePath("bridge.ar"));
+    int wall = -1;
+    for (int k = 0; k < int(form->objects().size()); ++k)
+        if (form->objects()[std::size_t(k)].name == "Стена") wall = k;
+    ASSERT_GE(wall, 0);
+    ClickObject(form.get(), wall);
+
+    // The dialog ticks the wall alone; no survey has a record, so the report is refused with
+    // the list, and printed as a draft when asked.
+    const QString path = dir_.filePath("wall.pdf");
+    QStringList ticked;
+    ModalAnswers::Box refusal;
+    {
+        ModalAnswers answers;
+        AnswerReportDialog(answers, false, "R-17", &ticked);
+        AnswerRefusal(answers, "Печатать черновик", &refusal);
+        answers.chooseFile(path);
+        QTest::mouseClick(Child<QPushButton>(form.get(), "Button4"), Qt::LeftButton);
+        ASSERT_TRUE(answers.allAnswered());
+        ASSERT_TRUE(WaitForSaves(form.get()));
+    }
+    ASSERT_EQ(ticked.size(), 1);
+    EXPECT_TRUE(ticked[0].endsWith("Потенциал · Стена")) << ticked[0].toStdString();
+    EXPECT_EQ(refusal.caption, "Отчёт не может быть выпущен");
+    EXPECT_TRUE(refusal.text.contains(ticked[0] + ": нет записи обследования")) << refusal.text.toStdString();
+    EXPECT_FALSE(refusal.text.contains("Мост")) << refusal.text.toStdString();
+    const QStringList pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 2); // the wall's survey page and its distribution page
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains("Стена")) << page.toStdString();
+        EXPECT_FALSE(page.contains("Мост")) << page.toStdString();
+    }
+
+    // The next report opens with the number typed; a refusal cancelled writes nothing.
+    ModalAnswers again;
+    QString number;
+    again.expect([&](QWidget* w) {
+        auto* dialog = dynamic_cast<ReportDialog*>(w);
+        if (!dialog) return false;
+        number = dialog->findChild<QLineEdit*>("ReportNumber")->text();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return true;
+    });
+    AnswerRefusal(again, "Отмена");
+    QTest::mouseClick(Child<QPushButton>(form.get(), "Button4"), Qt::LeftButton);
+    EXPECT_TRUE(again.allAnswered());
+    EXPECT_TRUE(again.unexpected().isEmpty()) << again.unexpected().join("; ").toStdString();
+    EXPECT_EQ(number, "R-17");
 }
 
 } // namespace
