@@ -1,9 +1,12 @@
 #include "MapContent.h"
 
+#include "PaintFont.h"
 #include "Statistics.h"
 #include "SurveyFigures.h"
 #include "numbers/RoundSteps.h"
 #include "texts/AnalysisTexts.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -178,8 +181,21 @@ MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partn
     }
     c.legend.push_back({LegendEntry::Kind::Hatch, NoData[lang], QColor(0xb0, 0xb0, 0xb0), Qt::BDiagPattern});
     c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
-    c.legend.push_back({LegendEntry::Kind::Line, IsoLine[lang], Qt::black});
+    // A sample of each kind of line the map draws, with its own pen.
+    for (const bool threshold : {true, false}) {
+        const bool drawn = std::any_of(c.isoLines.begin(), c.isoLines.end(),
+                                       [&](const MapIsoLine& l) { return l.threshold == threshold; });
+        if (drawn)
+            c.legend.push_back({LegendEntry::Kind::Line, threshold ? ThresholdLine[lang] : IsoLine[lang],
+                                IsoLinePen(threshold).color(), Qt::SolidPattern, IsoLinePen(threshold)});
+    }
     return c;
+}
+
+QPen IsoLinePen(bool threshold)
+{
+    return threshold ? QPen(QColor(20, 20, 20), 1.8, Qt::SolidLine)
+                     : QPen(QColor(60, 60, 60, 200), 0.9, Qt::DashLine);
 }
 
 QColor MapContent::colorOf(double value) const
@@ -250,12 +266,33 @@ QImage MapFillImage(const MapContent& content, const ValueGrid& g, int width, in
     return image;
 }
 
+namespace {
+
+// Where the scale bar of `l` goes: below the plot's axis numbers and title, at its right end.
+QRectF ScaleBarRect(const MapContent& content, const MapLayout& l, double unit)
+{
+    const MapScaleBar bar = ScaleBarOf(content, l);
+    if (!(bar.length > 0)) return {};
+    const QFontMetricsF small(PaintFont(unit, 9));
+    const double width = std::max(bar.length * l.scale, small.horizontalAdvance(bar.text)) + 8 * unit;
+    const double height = small.height() + 10 * unit;
+    return QRectF(l.plot.right() - width, l.plot.bottom() + MapAxisBand(unit), width, height);
+}
+
+} // namespace
+
+double MapAxisBand(double unit)
+{
+    // Tick numbers and the axis title, as SurveyMap paints them.
+    return 10 * unit + QFontMetricsF(PaintFont(unit, 10)).height() +
+           QFontMetricsF(PaintFont(unit, 11, true)).height();
+}
+
 MapLayout LayOutMap(const MapContent& content, const QRectF& area, double unit)
 {
     const SurveyPlan& e = content.plan;
     const double spanX = e.maxX - e.minX + 2 * e.halfX;
     const double spanY = e.maxY - e.minY + 2 * e.halfY;
-    // Room for the axis numbers on the left and below.
     const auto fit = [&](const QRectF& room) {
         MapLayout l;
         l.scale = std::max(1e-9, std::min(room.width() / spanX, room.height() / spanY));
@@ -265,21 +302,26 @@ MapLayout LayOutMap(const MapContent& content, const QRectF& area, double unit)
         l.y0 = e.minY - e.halfY;
         return l;
     };
-
+    // Room for the axis numbers on the left, and below for the numbers, the axis title and the
+    // scale bar.
+    const double barBand = QFontMetricsF(PaintFont(unit, 9)).height() + 12 * unit;
+    const double below = MapAxisBand(unit) + barBand;
     const double legendWidth = std::min(area.width() * 0.36, 230 * unit);
     MapLayout beside = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit,
-                                  area.width() - legendWidth - 60 * unit, area.height() - 56 * unit));
+                                  area.width() - legendWidth - 60 * unit, area.height() - 20 * unit - below));
     beside.legend = QRectF(area.right() - legendWidth, beside.plot.top() - 8 * unit, legendWidth,
                            area.bottom() - beside.plot.top() + 8 * unit);
 
     double legendHeight = 40 * unit;
     for (const LegendEntry& entry : content.legend)
         legendHeight += (entry.kind == LegendEntry::Kind::Scale ? 118 : 24) * unit;
-    MapLayout below = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit, area.width() - 60 * unit,
-                                 area.height() - 56 * unit - legendHeight));
-    below.legend = QRectF(below.plot.left() - 8 * unit, below.plot.bottom() + 40 * unit,
+    MapLayout under = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit, area.width() - 60 * unit,
+                                 area.height() - 20 * unit - below - legendHeight));
+    under.legend = QRectF(under.plot.left() - 8 * unit, under.plot.bottom() + below,
                           std::min(area.width(), 360 * unit), legendHeight);
-    return below.scale > beside.scale * 1.15 ? below : beside;
+    MapLayout l = under.scale > beside.scale * 1.15 ? under : beside;
+    l.scaleBar = ScaleBarRect(content, l, unit);
+    return l;
 }
 
 QPointF MapPoint(const MapContent& content, const MapLayout& l, double i, double j)

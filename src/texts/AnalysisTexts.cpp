@@ -55,6 +55,7 @@ const TextPair UnitMv{"мВ", "mV"};
 const TextPair UnitKOhmCm{"кОм·см", "kOhm·cm"};
 const TextPair MeasuredPoint{"точка измерения", "measured point"};
 const TextPair IsoLine{"изолиния", "iso-line"};
+const TextPair ThresholdLine{"граница класса", "class threshold"};
 const TextPair NoData{"нет данных", "no data"};
 const TextPair NoClasses{"Классы не заданы для этого датчика", "No classes for this sensor"};
 const TextPair Count{"Количество", "Count"};

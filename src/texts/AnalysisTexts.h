@@ -19,7 +19,7 @@ extern const std::array<TextPair, 6> RiskNames;
 /// Potential, resistivity, other.
 extern const std::array<TextPair, 3> SensorNames;
 extern const TextPair UnitMv, UnitKOhmCm;
-extern const TextPair MeasuredPoint, IsoLine, NoData, NoClasses;
+extern const TextPair MeasuredPoint, IsoLine, ThresholdLine, NoData, NoClasses;
 extern const TextPair Count, Mean, Median, StdDev, Minimum, Maximum, Unreadable, Share, Statistics;
 extern const TextPair Histogram, Cumulative, Readings, Percent;
 extern const TextPair ReportTitle, Page, ElectrodeLine, ThresholdsLine, DatesLine, DatesUnknown, StepsLine,

@@ -125,7 +125,7 @@ TEST_F(AnalysisWindow, ObjectListAndSwitchingObjects)
     EXPECT_EQ(Legend(form.get()),
               (QStringList{"Риск по сопротивлению (RILEM TC 154), кОм·см", "пренебрежимый: > 100 кОм·см",
                            "низкий: 50 … 100 кОм·см", "умеренный: 10 … 50 кОм·см", "высокий: ≤ 10 кОм·см",
-                           "нет данных", "точка измерения", "изолиния"}));
+                           "нет данных", "точка измерения", "граница класса"}));
     EXPECT_FALSE(Child<QComboBox>(form.get(), "ComboBox1")->isEnabled()); // no electrode for resistivity
 
     ClickObject(form.get(), 0);
@@ -155,7 +155,7 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
         EXPECT_EQ(Legend(form.get()),
                   (QStringList{"Классы потенциала (ASTM C876), мВ", "коррозия маловероятна (90 %): > -200 мВ",
                                "неопределённо: -200 … -350 мВ", "коррозия вероятна (90 %): < -350 мВ",
-                               "нет данных", "точка измерения", "изолиния"}));
+                               "нет данных", "точка измерения", "граница класса", "изолиния"}));
     }
     lang = 1;
     const auto form = Open(BridgeTable(1));
@@ -166,7 +166,7 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
     EXPECT_EQ(Legend(form.get()),
               (QStringList{"Potential classes (ASTM C876), mV", "corrosion unlikely (90 %): > -200 mV",
                            "uncertain: -200 … -350 mV", "corrosion likely (90 %): < -350 mV", "no data",
-                           "measured point", "iso-line"}));
+                           "measured point", "class threshold", "iso-line"}));
     Choose(form.get(), "ComboBox2", 1); // continuous scale
     EXPECT_EQ(Legend(form.get()).mid(0, 2), (QStringList{"Potential, mV", "-340,0 … -110,0"}));
     EXPECT_EQ(Child<QPushButton>(form.get(), "Button2")->accessibleName(), "Copy statistics");
