@@ -35,6 +35,12 @@ extern const TextPair BreakOut, BreakOutNone;
 extern const TextPair LengthUnitLabel, FlipX, FlipY, Turn90, IntervalAutomatic, OrientationLine, UnitLine,
     RecordButton, RecordTitle, CommonScale, CsvButton, CsvFilter, RecordDamaged, RecordNotSaved,
     RecordEmptyNote, RecordHeading;
+// Repeated readings, suggested openings, steps that change between series.
+extern const TextPair RepeatTitle, RepeatEarlier, RepeatKept, RepeatTime, RepeatDifference, BeyondTolerance,
+    WithinTolerance, RepeatBeyondRow, RepeatToleranceLine, RepeatsPageTitle, RepeatsMore, SeriesColumn,
+    PointColumn;
+extern const TextPair OpeningsTitle, OpeningMark, OpeningNumber, ValueColumn, ClassColumn, OpeningsNone;
+extern const TextPair StepsChangeNote, StepsOfSeries, StepsOfSeriesRun;
 // Report sections: standards, grid sketch, distribution page.
 extern const TextPair PotentialStandard, PotentialEvaluation, ResistivityStandard, GridSketch, SeriesLabel,
     PointLabel, DistributionTitle;

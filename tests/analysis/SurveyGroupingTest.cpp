@@ -2,6 +2,7 @@
 // pairing of potential and resistivity, percentiles, class-aligned histograms and break-out lists.
 #include "SurveyFixture.h"
 #include "analysis/BreakOut.h"
+#include "analysis/RepeatCheck.h"
 #include "analysis/Statistics.h"
 #include "analysis/Survey.h"
 #include "analysis/SurveyCsv.h"
@@ -590,4 +591,121 @@ TEST(BreakOut, SuggestedOpeningsSpreadOverEachClass)
     SurveyObject other = s[0];
     other.sensor = SensorKind::Other;
     EXPECT_TRUE(SuggestedOpenings(other, {-200, -350}).empty());
+}
+
+TEST(Repeats, EveryReplacedReadingBesideTheKeptOneCheckedAgainstTheTolerance)
+{
+    // Potentials: (1, 1) read again 5 mV lower; (1, 2) read twice more, first 30 mV lower, then
+    // 1 mV lower still; (1, 3) once. Rows in no particular order.
+    const QString day = QStringLiteral("05.05.2024");
+    std::vector<FixtureRow> rows{
+        Reading(QStringLiteral("E"), 0, 1, 2, -230, day, QStringLiteral("09:06:00")),
+        Reading(QStringLiteral("E"), 0, 1, 1, -300, day, QStringLiteral("09:00:00")),
+        Reading(QStringLiteral("E"), 0, 1, 3, -100, day, QStringLiteral("09:02:00")),
+        Reading(QStringLiteral("E"), 0, 1, 2, -231, day, QStringLiteral("09:07:00")),
+        Reading(QStringLiteral("E"), 0, 1, 1, -305, day, QStringLiteral("09:05:00")),
+        Reading(QStringLiteral("E"), 0, 1, 2, -200, day, QStringLiteral("09:01:00")),
+        // Resistivities: 20 → 22.5 kOhm·cm is 11.8 % of their mean, 50 → 53 is 5.8 %.
+        Reading(QStringLiteral("E"), 1, 1, 1, 20, day, QStringLiteral("10:00:00")),
+        Reading(QStringLiteral("E"), 1, 1, 2, 50, day, QStringLiteral("10:01:00")),
+        Reading(QStringLiteral("E"), 1, 1, 1, 22.5, day, QStringLiteral("10:02:00")),
+        Reading(QStringLiteral("E"), 1, 1, 2, 53, day, QStringLiteral("10:03:00")),
+    };
+    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(s.size(), 2u);
+    const SurveyObject& pot = s[0];
+    ASSERT_EQ(pot.sensor, SensorKind::Potential);
+    EXPECT_EQ(pot.values(), (std::vector<double>{-305, -231, -100})); // the latest reading counts
+    using R = std::tuple<int, int, double, QString, double, QString>;
+    std::vector<R> replaced;
+    for (const ReplacedReading& r : pot.replacedReadings) {
+        replaced.emplace_back(r.series, r.point, r.earlierValue, r.earlierAt.toString("HH:mm"), r.keptValue,
+                              r.keptAt.toString("HH:mm"));
+        EXPECT_EQ(rows[std::size_t(r.earlierRow - 1)].value, QString::number(r.earlierValue));
+        EXPECT_EQ(rows[std::size_t(r.keptRow - 1)].value, QString::number(r.keptValue));
+    }
+    EXPECT_EQ(replaced, (std::vector<R>{{1, 1, -300, "09:00", -305, "09:05"},
+                                        {1, 2, -200, "09:01", -231, "09:07"},
+                                        {1, 2, -230, "09:06", -231, "09:07"}}));
+    EXPECT_EQ(pot.replaced, 3);
+
+    // Differences 5, 31 and 1 mV: a difference equal to the tolerance is within it.
+    const struct {
+        double tolerance;
+        std::vector<bool> beyond;
+    } cases[] = {{10, {false, true, false}},
+                 {31, {false, false, false}},
+                 {5, {false, true, false}},
+                 {4.9, {true, true, false}},
+                 {0.5, {true, true, true}}};
+    for (const auto& c : cases) {
+        const RepeatTable t = CheckRepeats(pot, {c.tolerance, 10});
+        std::vector<bool> beyond;
+        for (const RepeatRow& r : t.rows) beyond.push_back(r.beyond);
+        EXPECT_EQ(beyond, c.beyond) << c.tolerance;
+        EXPECT_EQ(t.beyond, int(std::count(beyond.begin(), beyond.end(), true))) << c.tolerance;
+    }
+    const RepeatTable potTable = CheckRepeats(pot);
+    EXPECT_DOUBLE_EQ(potTable.rows[1].difference, -31);
+
+    const SurveyObject& res = s[1];
+    ASSERT_EQ(res.sensor, SensorKind::Resistance);
+    const RepeatTable resTable = CheckRepeats(res);
+    ASSERT_EQ(resTable.rows.size(), 2u);
+    EXPECT_NEAR(resTable.rows[0].percent, 2.5 / 21.25 * 100, 1e-9);
+    EXPECT_TRUE(resTable.rows[0].beyond);
+    EXPECT_FALSE(resTable.rows[1].beyond);
+    EXPECT_EQ(CheckRepeats(res, {10, 12}).beyond, 0);
+
+    // As the report and the window list them, and the count in the summary.
+    const QLocale locale;
+    const auto number = [&](double v) { return locale.toString(v, 'f', 1); };
+    const TextTable texts = RepeatTableTexts(pot, potTable, 1);
+    EXPECT_EQ(texts.header, (QStringList{"Series", "Point", "Earlier, mV", "Time", "Kept, mV", "Time",
+                                         "Difference, mV", ""}));
+    ASSERT_EQ(texts.rows.size(), 3u);
+    EXPECT_EQ(texts.rows[1], (QStringList{"1", "2", number(-200), "05.05.2024 09:01:00", number(-231),
+                                          "05.05.2024 09:07:00", number(-31), "beyond tolerance"}));
+    EXPECT_EQ(texts.rows[0].back(), "within tolerance");
+    EXPECT_EQ(texts.flagged, (std::vector<bool>{false, true, false}));
+    const TextTable resTexts = RepeatTableTexts(res, resTable, 0);
+    EXPECT_EQ(resTexts.rows[0][6], QStringLiteral("+") + number(2.5) + QStringLiteral(" (") + number(11.8) +
+                                       QStringLiteral(" %)"));
+    EXPECT_EQ(resTexts.rows[0][7], QStringLiteral("вне допуска"));
+
+    const auto summary = StatisticsRows(pot, PotentialThresholds{-200, -350}, 1);
+    const auto line = std::find_if(summary.begin(), summary.end(), [](const auto& row) {
+        return row.first == QStringLiteral("Repeats beyond tolerance (±10 mV)");
+    });
+    ASSERT_NE(line, summary.end());
+    EXPECT_EQ(line->second, "1");
+    const auto wide = StatisticsRows(pot, PotentialThresholds{-200, -350}, 0, {40, 10});
+    EXPECT_NE(std::find(wide.begin(), wide.end(),
+                        std::pair<QString, QString>{QStringLiteral("Повторы вне допуска (±40 мВ)"), "0"}),
+              wide.end());
+}
+
+TEST(Positions, StepsThatChangeAreNamedSeriesBySeries)
+{
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    for (const auto& [series, stepX, stepY] :
+         {std::tuple{1, 20, 30}, {2, 20, 30}, {3, 20, 30}, {4, 25, 30}, {6, 20, 30}}) {
+        rows.push_back(Reading(QStringLiteral("E"), 0, series, 1, -300, QStringLiteral("05.05.2024"),
+                               QTime(9, 0, second++).toString(QStringLiteral("hh:mm:ss"))));
+        rows.back().stepX = stepX;
+        rows.back().stepY = stepY;
+    }
+    const std::vector<SurveyObject> changing = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(changing.size(), 1u);
+    EXPECT_EQ(StepsChangeText(changing[0], LengthUnit::Centimetre, 1),
+              "The steps change between series; each series is placed with its own: series 1–3: 20 × 30 cm; "
+              "series 4: 25 × 30 cm; series 6: 20 × 30 cm");
+    EXPECT_EQ(StepsChangeText(changing[0], LengthUnit::Metre, 0),
+              "Шаги меняются между сериями, каждая серия размещена со своими шагами: серии 1–3: " +
+                  QLocale().toString(0.2) + " × " + QLocale().toString(0.3) +
+                  " м; серия 4: " + QLocale().toString(0.25) + " × " + QLocale().toString(0.3) +
+                  " м; серия 6: " + QLocale().toString(0.2) + " × " + QLocale().toString(0.3) + " м");
+    for (FixtureRow& r : rows) r.stepX = 20;
+    EXPECT_EQ(StepsChangeText(GroupSurveys(FixtureTable(rows))[0], LengthUnit::Centimetre, 1), QString());
 }
