@@ -64,6 +64,22 @@ QPushButton* Button(QWidget* parent, int lang, const char* name, const TextPair&
     return b;
 }
 
+// The table of replaced readings, its columns as RepeatTableTexts lists them.
+QTableWidget* RepeatGrid(QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, 8, parent);
+    grid->setObjectName(QStringLiteral("StringGrid2"));
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    return grid;
+}
+
 } // namespace
 
 AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*/, int lang,
@@ -222,9 +238,25 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     rightBox->setLayout(right);
     rightBox->setFixedWidth(scale.px(360));
 
+    // Under the map: the note on steps that change, and the readings replaced by later ones.
+    Label13 = new QLabel(this);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Label13->setWordWrap(true);
+    Label13->hide();
+    Label14 = new QLabel(textOf(AT::RepeatTitle), this);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setFont(bold);
+    StringGrid2 = RepeatGrid(this);
+    StringGrid2->setMaximumHeight(scale.px(170));
+    auto* centre = new QVBoxLayout;
+    centre->addWidget(MapView1, 1);
+    centre->addWidget(Label13);
+    centre->addWidget(Label14);
+    centre->addWidget(StringGrid2);
+
     auto* main = new QHBoxLayout(this);
     main->addWidget(leftBox);
-    main->addWidget(MapView1, 1);
+    main->addLayout(centre, 1);
     main->addWidget(rightBox);
     PlaceWindow(*this, scale.size(1320, 820), QStringLiteral("analysis"));
 
@@ -378,7 +410,7 @@ void AnalysisWindow::refresh()
 
     StringGrid1->setRowCount(0);
     if (object) {
-        const auto rows = StatisticsRows(*object, t.values, lang_);
+        const auto rows = StatisticsRows(*object, t.values, lang_, repeatTolerance_);
         StringGrid1->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
             StringGrid1->setItem(r, 0, new QTableWidgetItem(rows[std::size_t(r)].first));
@@ -391,6 +423,27 @@ void AnalysisWindow::refresh()
         StringGrid1->verticalHeader()->defaultSectionSize() * std::max(1, StringGrid1->rowCount()) + 4);
     Chart1->setObject(object, t.values, lang_);
     Chart2->setObject(object, t.values, lang_);
+    showRepeatsAndSteps(object);
+}
+
+void AnalysisWindow::showRepeatsAndSteps(const SurveyObject* object)
+{
+    const QString steps = object ? StepsChangeText(*object, mapOptions().length, lang_) : QString();
+    Label13->setText(steps);
+    Label13->setVisible(!steps.isEmpty());
+    const TextTable table =
+        object ? RepeatTableTexts(*object, CheckRepeats(*object, repeatTolerance_), lang_) : TextTable{};
+    StringGrid2->setRowCount(0);
+    StringGrid2->setHorizontalHeaderLabels(table.header);
+    StringGrid2->setRowCount(int(table.rows.size()));
+    for (int r = 0; r < int(table.rows.size()); ++r)
+        for (int c = 0; c < int(table.rows[std::size_t(r)].size()); ++c) {
+            auto* item = new QTableWidgetItem(table.rows[std::size_t(r)][c]);
+            if (table.flagged[std::size_t(r)]) item->setForeground(QColor(0xb2, 0x18, 0x2b));
+            StringGrid2->setItem(r, c, item);
+        }
+    Label14->setVisible(!table.rows.empty());
+    StringGrid2->setVisible(!table.rows.empty());
 }
 
 void AnalysisWindow::ListBox1Click()
@@ -514,7 +567,7 @@ void AnalysisWindow::Button2Click()
 
 void AnalysisWindow::paintReport(QPagedPaintDevice& device, const PrintRun& run)
 {
-    ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
+    ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_, repeatTolerance_};
     const int from = run.fromPage > 0 ? run.fromPage : 1;
     const int to = run.toPage > 0 ? run.toPage : INT_MAX;
     PaintSurveyReport(device, table_, objects_, options, from, to);
@@ -547,7 +600,7 @@ bool AnalysisWindow::writeReportPdf(const QString& fileName)
                         textOf(AnalysisText::ReportTitle));
         writer.setCreator(textOf(MainText::Caption).trimmed());
         SetUpSurveyReportPage(writer);
-        ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_};
+        ReportOptions options{mapOptions(), QDateTime::currentDateTime(), records_, repeatTolerance_};
         if (PaintSurveyReport(writer, table_, objects_, options) <= 0) return false;
     }
     // The document is complete once its writer has gone.

@@ -5,6 +5,7 @@
 // holds the user's choices.
 #include "DistributionView.h"
 #include "MapPainter.h"
+#include "RepeatCheck.h"
 #include "Survey.h"
 #include "SurveyMapView.h"
 #include "SurveyRecord.h"
@@ -85,6 +86,7 @@ public slots:
 
 private:
     void refresh();
+    void showRepeatsAndSteps(const SurveyObject* object);
     void saveFile(const QString& fileName, const QByteArray& bytes);
     void paintReport(QPagedPaintDevice& device, const PrintRun& run);
     const QString& textOf(const TextPair& pair) const { return pair[lang_]; }
@@ -94,6 +96,7 @@ private:
     std::vector<SurveyObject> objects_;
     std::vector<int> intervals_;                       // iso-line interval per sensor kind
     std::optional<PotentialThresholds> ownThresholds_; // set by the engineer
+    RepeatTolerance repeatTolerance_;
     QString recordPath_;
     SurveyRecords records_;
     std::vector<QString> movedDayKeys_; ///< version-1 keys moved to their survey's key, dropped on save
@@ -128,6 +131,9 @@ private:
     SurveyMapView* MapView1 = nullptr;
     QLabel* Label6 = nullptr; // statistics heading
     QTableWidget* StringGrid1 = nullptr;
+    QLabel* Label13 = nullptr;           // steps that change between series
+    QLabel* Label14 = nullptr;           // heading of the replaced readings
+    QTableWidget* StringGrid2 = nullptr; // replaced readings
     DistributionView* Chart1 = nullptr;
     DistributionView* Chart2 = nullptr;
 };

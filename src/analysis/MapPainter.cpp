@@ -138,6 +138,8 @@ void SurveyMap::paintFillByCell(QPainter& p, const MapLayout& l, double unit) co
     const QImage image = fillImage(w, h);
     const QBrush gapBrush(QColor(0xb0, 0xb0, 0xb0), Qt::BDiagPattern);
     p.save();
+    // Cells edge to edge without antialiased seams between them.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int j = 0; j + 1 < g.rows(); ++j)
         for (int i = 0; i + 1 < g.columns(); ++i) {
@@ -148,7 +150,9 @@ void SurveyMap::paintFillByCell(QPainter& p, const MapLayout& l, double unit) co
                                 (g.rows() - 2 - j) * double(h) / (g.rows() - 1),
                                 double(w) / (g.columns() - 1), double(h) / (g.rows() - 1));
             QTransform t;
-            if (!QTransform::quadToQuad(QPolygonF(source), quad, t)) continue;
+            const QPolygonF corners{source.topLeft(), source.topRight(), source.bottomRight(),
+                                    source.bottomLeft()};
+            if (!QTransform::quadToQuad(corners, quad, t)) continue;
             p.setPen(Qt::NoPen);
             p.setBrush(gapBrush);
             p.drawPolygon(quad);

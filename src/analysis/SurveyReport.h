@@ -5,6 +5,7 @@
 // that has its resistivity survey, a page of combined risk. Page numbers and the program's title
 // line on every page. Painted onto any paged device (printer, PDF writer).
 #include "MapPainter.h"
+#include "RepeatCheck.h"
 #include "Survey.h"
 #include "SurveyRecord.h"
 
@@ -23,6 +24,8 @@ struct ReportOptions {
     /// The surveys' records by SurveyKey; a survey's page prints its record and is drawn in its
     /// unit and orientation (else in those of `map`).
     SurveyRecords records;
+    /// How far a repeated reading may lie from the one it replaced.
+    RepeatTolerance repeatTolerance = RepeatTolerance();
 };
 
 /// A4 landscape with 10 mm margins.
@@ -31,14 +34,20 @@ void SetUpSurveyReportPage(QPagedPaintDevice& device);
 /// What a page of the report shows of its survey.
 enum class ReportPageKind {
     Survey = 0,   ///< record, thresholds, standards, map, legend, statistics
-    Distribution, ///< histogram, cumulative plot, grid sketch, break-out map
+    Distribution, ///< histogram, cumulative plot, grid sketch, break-out map and suggested openings
     Combined,     ///< the combined risk with the resistivity survey
+    Repeats,      ///< the readings replaced by later ones, as many pages as they take
 };
 
-/// The report's pages in order: object index and what the page shows.
+/// Rows of the repeated readings' table on one page.
+inline constexpr int kRepeatRowsPerPage = 24;
+
+/// The report's pages in order: object index, what the page shows and, for the repeated
+/// readings, which of their pages it is.
 struct SurveyReportPage {
     int object = 0;
     ReportPageKind kind = ReportPageKind::Survey;
+    int part = 0;
     bool operator==(const SurveyReportPage&) const = default;
 };
 std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects);
