@@ -238,25 +238,9 @@ AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowB
     rightBox->setLayout(right);
     rightBox->setFixedWidth(scale.px(360));
 
-    // Under the map: the note on steps that change, and the readings replaced by later ones.
-    Label13 = new QLabel(this);
-    Label13->setObjectName(QStringLiteral("Label13"));
-    Label13->setWordWrap(true);
-    Label13->hide();
-    Label14 = new QLabel(textOf(AT::RepeatTitle), this);
-    Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setFont(bold);
-    StringGrid2 = RepeatGrid(this);
-    StringGrid2->setMaximumHeight(scale.px(170));
-    auto* centre = new QVBoxLayout;
-    centre->addWidget(MapView1, 1);
-    centre->addWidget(Label13);
-    centre->addWidget(Label14);
-    centre->addWidget(StringGrid2);
-
     auto* main = new QHBoxLayout(this);
     main->addWidget(leftBox);
-    main->addLayout(centre, 1);
+    main->addLayout(centreColumn(bold, scale.px(170)), 1);
     main->addWidget(rightBox);
     PlaceWindow(*this, scale.size(1320, 820), QStringLiteral("analysis"));
 
@@ -341,6 +325,26 @@ MapOptions AnalysisWindow::mapOptions() const
     return o;
 }
 
+QVBoxLayout* AnalysisWindow::centreColumn(const QFont& bold, int tableHeight)
+{
+    // Under the map: the note on steps that change, and the readings replaced by later ones.
+    Label13 = new QLabel(this);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Label13->setWordWrap(true);
+    Label13->hide();
+    Label14 = new QLabel(textOf(AnalysisText::RepeatTitle), this);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setFont(bold);
+    StringGrid2 = RepeatGrid(this);
+    StringGrid2->setMaximumHeight(tableHeight);
+    auto* centre = new QVBoxLayout;
+    centre->addWidget(MapView1, 1);
+    centre->addWidget(Label13);
+    centre->addWidget(Label14);
+    centre->addWidget(StringGrid2);
+    return centre;
+}
+
 void AnalysisWindow::refresh()
 {
     const int k = currentObject();
@@ -408,9 +412,17 @@ void AnalysisWindow::refresh()
                      *object, partner >= 0 ? &objects_[std::size_t(partner)] : nullptr, mapOptions())
                : nullptr);
 
+    showStatistics(object, t.values);
+    Chart1->setObject(object, t.values, lang_);
+    Chart2->setObject(object, t.values, lang_);
+    showRepeatsAndSteps(object);
+}
+
+void AnalysisWindow::showStatistics(const SurveyObject* object, const PotentialThresholds& thresholds)
+{
     StringGrid1->setRowCount(0);
     if (object) {
-        const auto rows = StatisticsRows(*object, t.values, lang_, repeatTolerance_);
+        const auto rows = StatisticsRows(*object, thresholds, lang_, repeatTolerance_);
         StringGrid1->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
             StringGrid1->setItem(r, 0, new QTableWidgetItem(rows[std::size_t(r)].first));
@@ -421,9 +433,6 @@ void AnalysisWindow::refresh()
     }
     StringGrid1->setFixedHeight(
         StringGrid1->verticalHeader()->defaultSectionSize() * std::max(1, StringGrid1->rowCount()) + 4);
-    Chart1->setObject(object, t.values, lang_);
-    Chart2->setObject(object, t.values, lang_);
-    showRepeatsAndSteps(object);
 }
 
 void AnalysisWindow::showRepeatsAndSteps(const SurveyObject* object)

@@ -26,6 +26,7 @@ struct PrintRun;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QVBoxLayout;
 
 class AnalysisWindow : public QDialog {
     Q_OBJECT
@@ -86,7 +87,9 @@ public slots:
 
 private:
     void refresh();
+    void showStatistics(const SurveyObject* object, const PotentialThresholds& thresholds);
     void showRepeatsAndSteps(const SurveyObject* object);
+    QVBoxLayout* centreColumn(const QFont& bold, int tableHeight);
     void saveFile(const QString& fileName, const QByteArray& bytes);
     void paintReport(QPagedPaintDevice& device, const PrintRun& run);
     const QString& textOf(const TextPair& pair) const { return pair[lang_]; }

@@ -79,61 +79,41 @@ QColor ScaleColor(double t)
                             float(a.blueF() + (b.blueF() - a.blueF()) * f));
 }
 
-MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partner, const MapOptions& options)
+namespace {
+
+// The combined view: the risk of every position either survey measured, over both grids.
+void FillCombined(MapContent& c, const SurveyObject& object, const SurveyObject* partner,
+                  const MapOptions& options)
 {
     using namespace AnalysisText;
     const int lang = options.lang;
-    MapContent c;
-    c.sensor = object.sensor;
-    c.thresholds = options.potentialThresholds();
-    c.firstPoint = object.firstPoint;
-    c.firstSeries = object.firstSeries;
-    c.orientation = options.orientation;
-    // After a quarter turn the series run across: the drawn axes are the measured Y and X.
-    c.lengthUnit = UnitText(options.length, lang);
-    const bool turn = options.orientation.rotate;
-    c.xTitle = (turn ? QStringLiteral("Y, ") : QStringLiteral("X, ")) + c.lengthUnit;
-    c.yTitle = (turn ? QStringLiteral("X, ") : QStringLiteral("Y, ")) + c.lengthUnit;
-    c.combined = options.combined && partner && partner->sensor != object.sensor &&
-                 object.sensor != SensorKind::Other && partner->sensor != SensorKind::Other;
-    const std::vector<double> values = object.values();
-    if (!values.empty()) {
-        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-        c.min = *lo;
-        c.max = *hi;
+    const SurveyObject& pot = object.sensor == SensorKind::Potential ? object : *partner;
+    const SurveyObject& res = object.sensor == SensorKind::Potential ? *partner : object;
+    c.nodes = CombineSurveys(pot, res, c.thresholds, options.alignment);
+    int first = object.firstPoint, last = first + object.grid.columns() - 1;
+    int firstSeries = object.firstSeries, lastSeries = firstSeries + object.grid.rows() - 1;
+    for (const CombinedNode& n : c.nodes) {
+        first = std::min(first, n.point);
+        last = std::max(last, n.point);
+        firstSeries = std::min(firstSeries, n.series);
+        lastSeries = std::max(lastSeries, n.series);
     }
-    if (options.commonRange && options.commonRange->second > options.commonRange->first &&
-        options.fill == FillMode::Continuous) {
-        c.min = options.commonRange->first;
-        c.max = options.commonRange->second;
-    }
+    c.plan = SurveyPlan(object, options.length, options.orientation, first, last, firstSeries, lastSeries);
+    c.legendTitle = CombinedRiskTitle[lang];
+    for (int k = 0; k < kCombinedRiskLevels; ++k)
+        c.legend.push_back(
+            {LegendEntry::Kind::Box, RiskNames[std::size_t(k)][lang], RiskColor(::CombinedRisk(k))});
+    c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[4][lang], RiskColor(::CombinedRisk::NoPotential),
+                        Qt::FDiagPattern});
+    c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[5][lang],
+                        RiskColor(::CombinedRisk::NoResistivity), Qt::DiagCrossPattern});
+    c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
+}
 
-    if (c.combined) {
-        const SurveyObject& pot = object.sensor == SensorKind::Potential ? object : *partner;
-        const SurveyObject& res = object.sensor == SensorKind::Potential ? *partner : object;
-        c.nodes = CombineSurveys(pot, res, c.thresholds, options.alignment);
-        int first = object.firstPoint, last = first + object.grid.columns() - 1;
-        int firstSeries = object.firstSeries, lastSeries = firstSeries + object.grid.rows() - 1;
-        for (const CombinedNode& n : c.nodes) {
-            first = std::min(first, n.point);
-            last = std::max(last, n.point);
-            firstSeries = std::min(firstSeries, n.series);
-            lastSeries = std::max(lastSeries, n.series);
-        }
-        c.plan =
-            SurveyPlan(object, options.length, options.orientation, first, last, firstSeries, lastSeries);
-        c.legendTitle = CombinedRiskTitle[lang];
-        for (int k = 0; k < kCombinedRiskLevels; ++k)
-            c.legend.push_back(
-                {LegendEntry::Kind::Box, RiskNames[std::size_t(k)][lang], RiskColor(::CombinedRisk(k))});
-        c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[4][lang],
-                            RiskColor(::CombinedRisk::NoPotential), Qt::FDiagPattern});
-        c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[5][lang],
-                            RiskColor(::CombinedRisk::NoResistivity), Qt::DiagCrossPattern});
-        c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
-        return c;
-    }
-
+// The plan of a map of values, whether classes fill it, and the levels of the iso-lines (class
+// thresholds first, then the interval's) with their lines.
+void FillIsoLines(MapContent& c, const SurveyObject& object, const MapOptions& options)
+{
     c.plan = SurveyPlan(object, options.length, options.orientation);
     c.classes = options.fill == FillMode::Classes && object.sensor != SensorKind::Other;
     std::vector<double> thresholds;
@@ -153,7 +133,12 @@ MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partn
         for (ContourLine& line : ContourLines(object.grid, level))
             c.isoLines.push_back({std::move(line), threshold, Number(level)});
     }
+}
 
+// The legend of a map of values: the classes or the continuous scale, then the marks and lines.
+void FillLegend(MapContent& c, const SurveyObject& object, int lang)
+{
+    using namespace AnalysisText;
     const QString unit = UnitText(object.sensor, lang);
     const QString titleUnit = unit.isEmpty() ? QString() : QStringLiteral(", ") + unit;
     if (c.classes && object.sensor == SensorKind::Potential) {
@@ -189,6 +174,45 @@ MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partn
             c.legend.push_back({LegendEntry::Kind::Line, threshold ? ThresholdLine[lang] : IsoLine[lang],
                                 IsoLinePen(threshold).color(), Qt::SolidPattern, IsoLinePen(threshold)});
     }
+}
+
+} // namespace
+
+MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partner, const MapOptions& options)
+{
+    using namespace AnalysisText;
+    const int lang = options.lang;
+    MapContent c;
+    c.sensor = object.sensor;
+    c.thresholds = options.potentialThresholds();
+    c.firstPoint = object.firstPoint;
+    c.firstSeries = object.firstSeries;
+    c.orientation = options.orientation;
+    // After a quarter turn the series run across: the drawn axes are the measured Y and X.
+    c.lengthUnit = UnitText(options.length, lang);
+    const bool turn = options.orientation.rotate;
+    c.xTitle = (turn ? QStringLiteral("Y, ") : QStringLiteral("X, ")) + c.lengthUnit;
+    c.yTitle = (turn ? QStringLiteral("X, ") : QStringLiteral("Y, ")) + c.lengthUnit;
+    c.combined = options.combined && partner && partner->sensor != object.sensor &&
+                 object.sensor != SensorKind::Other && partner->sensor != SensorKind::Other;
+    const std::vector<double> values = object.values();
+    if (!values.empty()) {
+        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+        c.min = *lo;
+        c.max = *hi;
+    }
+    if (options.commonRange && options.commonRange->second > options.commonRange->first &&
+        options.fill == FillMode::Continuous) {
+        c.min = options.commonRange->first;
+        c.max = options.commonRange->second;
+    }
+
+    if (c.combined) {
+        FillCombined(c, object, partner, options);
+        return c;
+    }
+    FillIsoLines(c, object, options);
+    FillLegend(c, object, lang);
     return c;
 }
 

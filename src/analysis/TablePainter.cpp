@@ -10,7 +10,7 @@
 // A table with its column titles; rows `first` … `first + count − 1`, flagged rows in red.
 // `weights` share the width among the columns. Returns the height used.
 double DrawTextTable(QPainter& p, const QRectF& r, const TextTable& t, std::size_t first, std::size_t count,
-                 const std::vector<double>& weights, double unit)
+                     const std::vector<double>& weights, double unit)
 {
     double total = 0;
     for (double w : weights) total += w;
@@ -44,4 +44,3 @@ double DrawTextTable(QPainter& p, const QRectF& r, const TextTable& t, std::size
     }
     return y - r.top();
 }
-
