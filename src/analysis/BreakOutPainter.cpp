@@ -131,7 +131,7 @@ void PaintOpeningsTable(QPainter& p, const QRectF& area, const SurveyObject& sur
     } else {
         DrawTextTable(p, area.adjusted(0, titleHeight, 0, 0),
                       OpeningTableTexts(survey, openings, length, lang), 0, openings.size(),
-                      {0.6, 0.7, 0.7, 0.8, 0.8, 1, 2.4}, unit);
+                      {0.6, 0.7, 0.7, 0.8, 0.8, 1.5, 2.1}, unit);
     }
     p.restore();
 }
