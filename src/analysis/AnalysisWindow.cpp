@@ -64,6 +64,22 @@ QPushButton* Button(QWidget* parent, int lang, const char* name, const TextPair&
     return b;
 }
 
+// The table of replaced readings, its columns as RepeatTableTexts lists them.
+QTableWidget* RepeatGrid(QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, 8, parent);
+    grid->setObjectName(QStringLiteral("StringGrid2"));
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    return grid;
+}
+
 } // namespace
 
 AnalysisWindow::AnalysisWindow(const ArchiveTable& table, const std::vector<RowBlock>& /*blocks*/, int lang,
@@ -267,7 +283,7 @@ void AnalysisWindow::layOut()
 
     auto* main = new QHBoxLayout(this);
     main->addWidget(leftBox);
-    main->addWidget(MapView1, 1);
+    main->addLayout(centreColumn(Label6->font(), scale.px(170)), 1); // bold, as the statistics heading
     main->addWidget(rightBox);
     PlaceWindow(*this, scale.size(1320, 820), QStringLiteral("analysis"));
 }
@@ -362,6 +378,26 @@ MapOptions AnalysisWindow::mapOptions() const
     return o;
 }
 
+QVBoxLayout* AnalysisWindow::centreColumn(const QFont& bold, int tableHeight)
+{
+    // Under the map: the note on steps that change, and the readings replaced by later ones.
+    Label17 = new QLabel(this);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->setWordWrap(true);
+    Label17->hide();
+    Label18 = new QLabel(textOf(AnalysisText::RepeatTitle), this);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18->setFont(bold);
+    StringGrid2 = RepeatGrid(this);
+    StringGrid2->setMaximumHeight(tableHeight);
+    auto* centre = new QVBoxLayout;
+    centre->addWidget(MapView1, 1);
+    centre->addWidget(Label17);
+    centre->addWidget(Label18);
+    centre->addWidget(StringGrid2);
+    return centre;
+}
+
 void AnalysisWindow::refresh()
 {
     const int k = currentObject();
@@ -454,9 +490,17 @@ void AnalysisWindow::refreshFigures(const SurveyObject* object, int partner, con
                      *object, partner >= 0 ? &objects_[std::size_t(partner)] : nullptr, mapOptions())
                : nullptr);
 
+    showStatistics(object, t.values);
+    Chart1->setObject(object, t.values, lang_);
+    Chart2->setObject(object, t.values, lang_);
+    showRepeatsAndSteps(object);
+}
+
+void AnalysisWindow::showStatistics(const SurveyObject* object, const PotentialThresholds& thresholds)
+{
     StringGrid1->setRowCount(0);
     if (object) {
-        const auto rows = StatisticsRows(*object, t.values, lang_);
+        const auto rows = StatisticsRows(*object, thresholds, lang_, ToleranceOf(recordOf(currentObject())));
         StringGrid1->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
             StringGrid1->setItem(r, 0, new QTableWidgetItem(rows[std::size_t(r)].first));
@@ -467,8 +511,28 @@ void AnalysisWindow::refreshFigures(const SurveyObject* object, int partner, con
     }
     StringGrid1->setFixedHeight(
         StringGrid1->verticalHeader()->defaultSectionSize() * std::max(1, StringGrid1->rowCount()) + 4);
-    Chart1->setObject(object, t.values, lang_);
-    Chart2->setObject(object, t.values, lang_);
+}
+
+void AnalysisWindow::showRepeatsAndSteps(const SurveyObject* object)
+{
+    const QString steps = object ? StepsChangeText(*object, mapOptions().length, lang_) : QString();
+    Label17->setText(steps);
+    Label17->setVisible(!steps.isEmpty());
+    const TextTable table =
+        object
+            ? RepeatTableTexts(*object, CheckRepeats(*object, ToleranceOf(recordOf(currentObject()))), lang_)
+            : TextTable{};
+    StringGrid2->setRowCount(0);
+    StringGrid2->setHorizontalHeaderLabels(table.header);
+    StringGrid2->setRowCount(int(table.rows.size()));
+    for (int r = 0; r < int(table.rows.size()); ++r)
+        for (int c = 0; c < int(table.rows[std::size_t(r)].size()); ++c) {
+            auto* item = new QTableWidgetItem(table.rows[std::size_t(r)][c]);
+            if (table.flagged[std::size_t(r)]) item->setForeground(QColor(0xb2, 0x18, 0x2b));
+            StringGrid2->setItem(r, c, item);
+        }
+    Label18->setVisible(!table.rows.empty());
+    StringGrid2->setVisible(!table.rows.empty());
 }
 
 void AnalysisWindow::ListBox1Click()

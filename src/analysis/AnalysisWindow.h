@@ -5,6 +5,7 @@
 // by the analysis library; the window only holds the user's choices.
 #include "DistributionView.h"
 #include "MapPainter.h"
+#include "RepeatCheck.h"
 #include "ReportChoice.h"
 #include "Survey.h"
 #include "SurveyMapView.h"
@@ -28,6 +29,7 @@ struct PrintRun;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QVBoxLayout;
 
 class AnalysisWindow : public QDialog {
     Q_OBJECT
@@ -115,6 +117,9 @@ private:
     /// the next save (a threshold being dragged is saved when let go).
     template <class Change> void changeCurrentRecord(Change change, bool save = true);
     void storeRecord(const SurveyRecord& record, bool save);
+    void showStatistics(const SurveyObject* object, const PotentialThresholds& thresholds);
+    void showRepeatsAndSteps(const SurveyObject* object);
+    QVBoxLayout* centreColumn(const QFont& bold, int tableHeight);
     void saveFile(const QString& fileName, const QByteArray& bytes);
     /// Asks which surveys go into the report and who issues it (kept in the record file); a
     /// report that lacks something is refused with the list, or marked as a draft when the user
@@ -171,6 +176,9 @@ private:
     SurveyMapView* MapView1 = nullptr;
     QLabel* Label6 = nullptr; // statistics heading
     QTableWidget* StringGrid1 = nullptr;
+    QLabel* Label17 = nullptr;           // steps that change between series
+    QLabel* Label18 = nullptr;           // heading of the replaced readings
+    QTableWidget* StringGrid2 = nullptr; // replaced readings
     DistributionView* Chart1 = nullptr;
     DistributionView* Chart2 = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "BreakOutPainter.h"
 
 #include "PaintFont.h"
+#include "SurveyFigures.h"
 #include "SurveyPlan.h"
+#include "TablePainter.h"
 #include "texts/AnalysisTexts.h"
 
 #include <QFontMetricsF>
@@ -87,6 +89,18 @@ std::vector<QPointF> PaintBreakOutMap(QPainter& p, const QRectF& area, const Sur
     p.setBrush(QColor(90, 90, 90));
     for (const SurveyPoint& pt : survey.points)
         p.drawEllipse(at(pt.point, pt.series), 1.6 * unit, 1.6 * unit);
+    // The suggested openings as squares, their marks beside them.
+    p.setFont(PaintFont(unit, 8.5, true));
+    for (const SuggestedOpening& o : SuggestedOpenings(survey, thresholds)) {
+        const QPointF c = at(o.point, o.series);
+        const double half = marker * 0.8;
+        p.setPen(QPen(QColor(0x1f, 0x3a, 0x93), 1.6 * unit));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
+        p.setPen(QColor(0x1f, 0x3a, 0x93));
+        p.drawText(QPointF(c.x() + half + 2 * unit, c.y() - half),
+                   QString(AnalysisText::OpeningMark[lang]).arg(o.number));
+    }
     p.setFont(PaintFont(unit, 9));
     for (const BreakOutPosition& b : list) {
         const QPointF c = at(b.point, b.series);
@@ -100,6 +114,26 @@ std::vector<QPointF> PaintBreakOutMap(QPainter& p, const QRectF& area, const Sur
     }
     p.restore();
     return centres;
+}
+
+void PaintOpeningsTable(QPainter& p, const QRectF& area, const SurveyObject& survey,
+                        const PotentialThresholds& thresholds, LengthUnit length, int lang, double unit)
+{
+    p.save();
+    const double titleHeight =
+        DrawTitle(p, area, QString(AnalysisText::OpeningsTitle[lang]).arg(2), unit) + 4 * unit;
+    const std::vector<SuggestedOpening> openings = SuggestedOpenings(survey, thresholds);
+    if (openings.empty()) {
+        p.setFont(PaintFont(unit, 9));
+        p.drawText(
+            QPointF(area.left() + 4 * unit, area.top() + titleHeight + QFontMetricsF(p.font()).ascent()),
+            AnalysisText::OpeningsNone[lang]);
+    } else {
+        DrawTextTable(p, area.adjusted(0, titleHeight, 0, 0),
+                      OpeningTableTexts(survey, openings, length, lang), 0, openings.size(),
+                      {0.6, 0.7, 0.7, 0.8, 0.8, 1.5, 2.1}, unit);
+    }
+    p.restore();
 }
 
 QPointF PaintGridSketch(QPainter& p, const QRectF& area, const SurveyObject& survey, LengthUnit length,

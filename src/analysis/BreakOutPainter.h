@@ -18,11 +18,17 @@ class QPainter;
 QColor BreakOutMarkerColor();
 
 /// Paints the map into `area` (`unit`: one screen pixel on the device) with its title and, where
-/// no position is in the worst class, a line that says so. Returns the markers' centres in the
-/// order of their numbers.
+/// no position is in the worst class, a line that says so; the suggested openings as squares
+/// marked as their table marks them. Returns the worst-class markers' centres in the order of
+/// their numbers.
 std::vector<QPointF> PaintBreakOutMap(QPainter& painter, const QRectF& area, const SurveyObject& survey,
                                       const PotentialThresholds& thresholds, LengthUnit length,
                                       const Orientation& orientation, int lang, double unit = 1);
+
+/// Paints the suggested openings (SuggestedOpenings, two per class) as a table under its title:
+/// mark, series, point, x, y in `length`, value and class; a line instead where there is none.
+void PaintOpeningsTable(QPainter& painter, const QRectF& area, const SurveyObject& survey,
+                        const PotentialThresholds& thresholds, LengthUnit length, int lang, double unit = 1);
 
 /// Paints the grid sketch into `area`: each series as a line through its measured points, the
 /// first and last series and point named, the origin (0, 0) ringed at point 1 of series 1, and the

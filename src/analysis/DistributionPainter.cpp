@@ -107,7 +107,7 @@ void DrawThresholds(QPainter& p, const Frame& f, const std::vector<double>& thre
     for (double t : thresholds) {
         if (t < f.x0 || t > f.x1) continue;
         const double x = f.X(t);
-        p.setPen(QPen(QColor(30, 30, 30), 1.3 * unit, Qt::DashLine));
+        p.setPen(ScaledPen(ChartThresholdPen(), unit));
         p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
         const QString text = QString::number(t, 'g', 6);
         QRectF box = fm.boundingRect(text).adjusted(-2 * unit, 0, 2 * unit, 0);
@@ -115,6 +115,24 @@ void DrawThresholds(QPainter& p, const Frame& f, const std::vector<double>& thre
         p.fillRect(box, QColor(255, 255, 255, 220));
         p.setPen(QColor(20, 20, 20));
         p.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+// The legend's samples at the right end of the title line.
+void DrawChartLegend(QPainter& p, const QRectF& area, const std::vector<LegendEntry>& legend, double unit)
+{
+    p.setFont(PaintFont(unit, 9));
+    const QFontMetricsF fm(p.font());
+    double right = area.right() - 4 * unit;
+    const double y = area.top() + QFontMetricsF(PaintFont(unit, 11, true)).ascent() - fm.ascent() / 3;
+    for (auto e = legend.rbegin(); e != legend.rend(); ++e) {
+        const double textWidth = fm.horizontalAdvance(e->text);
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(QPointF(right - textWidth, y + fm.ascent() / 3), e->text);
+        const double sampleRight = right - textWidth - 4 * unit;
+        p.setPen(ScaledPen(e->pen, unit));
+        p.drawLine(QPointF(sampleRight - 24 * unit, y), QPointF(sampleRight, y));
+        right = sampleRight - 24 * unit - 12 * unit;
     }
 }
 
@@ -126,6 +144,15 @@ QString AxisTitle(const SurveyObject& o, int lang)
 }
 
 } // namespace
+
+QPen ChartThresholdPen() { return QPen(QColor(30, 30, 30), 1.3, Qt::DashLine); }
+
+std::vector<LegendEntry> ChartLegend(const SurveyObject& object, int lang)
+{
+    if (object.sensor == SensorKind::Other) return {};
+    return {{LegendEntry::Kind::Line, AnalysisText::ThresholdLine[lang], ChartThresholdPen().color(),
+             Qt::SolidPattern, ChartThresholdPen()}};
+}
 
 double HistogramWidth(const SurveyObject& object)
 {
@@ -174,6 +201,7 @@ void PaintHistogram(QPainter& p, const QRectF& area, const SurveyObject& object,
         p.drawRect(bar);
     }
     DrawThresholds(p, f, Thresholds(object, thresholds), unit);
+    DrawChartLegend(p, area, ChartLegend(object, lang), unit);
     p.setPen(QPen(QColor(90, 90, 90), 0.8 * unit));
     p.drawRect(f.plot);
     p.restore();
@@ -214,6 +242,7 @@ void PaintCumulative(QPainter& p, const QRectF& area, const SurveyObject& object
         p.drawEllipse(QPointF(f.X(pt.value), f.Y(std::clamp(pt.z, zEdge, -zEdge))), r, r);
     p.setBrush(Qt::NoBrush);
     DrawThresholds(p, f, Thresholds(object, thresholds), unit);
+    DrawChartLegend(p, area, ChartLegend(object, lang), unit);
     p.setPen(QPen(QColor(90, 90, 90), 0.8 * unit));
     p.drawRect(f.plot);
     p.restore();

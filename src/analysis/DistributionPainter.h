@@ -2,6 +2,7 @@
 // The histogram and the cumulative distribution (on a normal-probability axis) of one object's
 // readings, with the class thresholds drawn on them, painted with QPainter onto any device.
 #include "CorrosionClasses.h"
+#include "MapContent.h"
 #include "Statistics.h"
 #include "Survey.h"
 
@@ -15,6 +16,12 @@ double HistogramWidth(const SurveyObject& object);
 /// The bins PaintHistogram draws: edges on the class boundaries, and a reading on a boundary in
 /// the bin of its own class (-200 mV with thresholds -200 / -350 in an "uncertain" bin).
 Histogram HistogramOf(const SurveyObject& object, const PotentialThresholds& thresholds);
+
+/// The pen of the class thresholds on both plots (widths in screen pixels).
+QPen ChartThresholdPen();
+/// What the plots' legend shows: a sample of the threshold line where the sensor has class
+/// thresholds (potentials, resistivities); nothing for another sensor.
+std::vector<LegendEntry> ChartLegend(const SurveyObject& object, int lang);
 
 /// `unit` is the size of one screen pixel on the device, as for the map. Potentials are classed
 /// by `thresholds`; the histogram's bins have the class boundaries as edges.

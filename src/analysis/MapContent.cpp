@@ -1,9 +1,12 @@
 #include "MapContent.h"
 
+#include "PaintFont.h"
 #include "Statistics.h"
 #include "SurveyFigures.h"
 #include "numbers/RoundSteps.h"
 #include "texts/AnalysisTexts.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +79,105 @@ QColor ScaleColor(double t)
                             float(a.blueF() + (b.blueF() - a.blueF()) * f));
 }
 
+namespace {
+
+// The combined view: the risk of every position either survey measured, over both grids.
+void FillCombined(MapContent& c, const SurveyObject& object, const SurveyObject* partner,
+                  const MapOptions& options)
+{
+    using namespace AnalysisText;
+    const int lang = options.lang;
+    const SurveyObject& pot = object.sensor == SensorKind::Potential ? object : *partner;
+    const SurveyObject& res = object.sensor == SensorKind::Potential ? *partner : object;
+    c.nodes = CombineSurveys(pot, res, c.thresholds, options.alignment);
+    int first = object.firstPoint, last = first + object.grid.columns() - 1;
+    int firstSeries = object.firstSeries, lastSeries = firstSeries + object.grid.rows() - 1;
+    for (const CombinedNode& n : c.nodes) {
+        first = std::min(first, n.point);
+        last = std::max(last, n.point);
+        firstSeries = std::min(firstSeries, n.series);
+        lastSeries = std::max(lastSeries, n.series);
+    }
+    c.plan = SurveyPlan(object, options.length, options.orientation, first, last, firstSeries, lastSeries);
+    c.legendTitle = CombinedRiskTitle[lang];
+    for (int k = 0; k < kCombinedRiskLevels; ++k)
+        c.legend.push_back(
+            {LegendEntry::Kind::Box, RiskNames[std::size_t(k)][lang], RiskColor(::CombinedRisk(k))});
+    c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[4][lang], RiskColor(::CombinedRisk::NoPotential),
+                        Qt::FDiagPattern});
+    c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[5][lang],
+                        RiskColor(::CombinedRisk::NoResistivity), Qt::DiagCrossPattern});
+    c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
+}
+
+// The plan of a map of values, whether classes fill it, and the levels of the iso-lines (class
+// thresholds first, then the interval's) with their lines.
+void FillIsoLines(MapContent& c, const SurveyObject& object, const MapOptions& options)
+{
+    c.plan = SurveyPlan(object, options.length, options.orientation);
+    c.classes = options.fill == FillMode::Classes && object.sensor != SensorKind::Other;
+    std::vector<double> thresholds;
+    if (object.sensor == SensorKind::Potential) {
+        thresholds = {c.thresholds.upper, c.thresholds.lower};
+    } else if (object.sensor == SensorKind::Resistance) {
+        thresholds.assign(kResistivityBounds.begin(), kResistivityBounds.end());
+    }
+    c.levels = thresholds;
+    const double interval = options.autoInterval ? AutoInterval(c.min, c.max) : options.interval;
+    for (double v : IntervalLevels(c.min, c.max, interval))
+        if (std::find(thresholds.begin(), thresholds.end(), v) == thresholds.end()) c.levels.push_back(v);
+    for (std::size_t k = 0; k < c.levels.size(); ++k) {
+        const double level = c.levels[k];
+        // A level that repeats a threshold is drawn as the threshold.
+        const bool threshold = std::find(thresholds.begin(), thresholds.end(), level) != thresholds.end();
+        for (ContourLine& line : ContourLines(object.grid, level))
+            c.isoLines.push_back({std::move(line), threshold, Number(level)});
+    }
+}
+
+// The legend of a map of values: the classes or the continuous scale, then the marks and lines.
+void FillLegend(MapContent& c, const SurveyObject& object, int lang)
+{
+    using namespace AnalysisText;
+    const QString unit = UnitText(object.sensor, lang);
+    const QString titleUnit = unit.isEmpty() ? QString() : QStringLiteral(", ") + unit;
+    if (c.classes && object.sensor == SensorKind::Potential) {
+        c.legendTitle = PotentialClasses[lang] + titleUnit;
+        const std::vector<QString> ranges = ClassRanges(object.sensor, c.thresholds, lang);
+        for (int k = 0; k < kPotentialClassCount; ++k)
+            c.legend.push_back(
+                {LegendEntry::Kind::Box,
+                 PotentialClassNames[std::size_t(k)][lang] + QStringLiteral(": ") + ranges[std::size_t(k)],
+                 PotentialClassColor(PotentialClass(k))});
+    } else if (c.classes) {
+        c.legendTitle = ResistivityClasses[lang] + titleUnit;
+        const std::vector<QString> ranges = ClassRanges(object.sensor, {}, lang);
+        for (int k = 0; k < kResistivityClassCount; ++k)
+            c.legend.push_back(
+                {LegendEntry::Kind::Box,
+                 ResistivityClassNames[std::size_t(k)][lang] + QStringLiteral(": ") + ranges[std::size_t(k)],
+                 ResistivityClassColor(ResistivityClass(k))});
+    } else {
+        c.legendTitle = SensorNames[std::size_t(object.sensor)][lang] + titleUnit;
+        c.scaleLow = ValueText(c.min);
+        c.scaleHigh = ValueText(c.max);
+        c.legend.push_back(
+            {LegendEntry::Kind::Scale, c.scaleLow + QStringLiteral(" … ") + c.scaleHigh, QColor()});
+    }
+    c.legend.push_back({LegendEntry::Kind::Hatch, NoData[lang], QColor(0xb0, 0xb0, 0xb0), Qt::BDiagPattern});
+    c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
+    // A sample of each kind of line the map draws, with its own pen.
+    for (const bool threshold : {true, false}) {
+        const bool drawn = std::any_of(c.isoLines.begin(), c.isoLines.end(),
+                                       [&](const MapIsoLine& l) { return l.threshold == threshold; });
+        if (drawn)
+            c.legend.push_back({LegendEntry::Kind::Line, threshold ? ThresholdLine[lang] : IsoLine[lang],
+                                IsoLinePen(threshold).color(), Qt::SolidPattern, IsoLinePen(threshold)});
+    }
+}
+
+} // namespace
+
 MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partner, const MapOptions& options)
 {
     using namespace AnalysisText;
@@ -106,80 +208,18 @@ MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partn
     }
 
     if (c.combined) {
-        const SurveyObject& pot = object.sensor == SensorKind::Potential ? object : *partner;
-        const SurveyObject& res = object.sensor == SensorKind::Potential ? *partner : object;
-        c.nodes = CombineSurveys(pot, res, c.thresholds, options.alignment);
-        int first = object.firstPoint, last = first + object.grid.columns() - 1;
-        int firstSeries = object.firstSeries, lastSeries = firstSeries + object.grid.rows() - 1;
-        for (const CombinedNode& n : c.nodes) {
-            first = std::min(first, n.point);
-            last = std::max(last, n.point);
-            firstSeries = std::min(firstSeries, n.series);
-            lastSeries = std::max(lastSeries, n.series);
-        }
-        c.plan =
-            SurveyPlan(object, options.length, options.orientation, first, last, firstSeries, lastSeries);
-        c.legendTitle = CombinedRiskTitle[lang];
-        for (int k = 0; k < kCombinedRiskLevels; ++k)
-            c.legend.push_back(
-                {LegendEntry::Kind::Box, RiskNames[std::size_t(k)][lang], RiskColor(::CombinedRisk(k))});
-        c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[4][lang],
-                            RiskColor(::CombinedRisk::NoPotential), Qt::FDiagPattern});
-        c.legend.push_back({LegendEntry::Kind::Hatch, RiskNames[5][lang],
-                            RiskColor(::CombinedRisk::NoResistivity), Qt::DiagCrossPattern});
-        c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
+        FillCombined(c, object, partner, options);
         return c;
     }
-
-    c.plan = SurveyPlan(object, options.length, options.orientation);
-    c.classes = options.fill == FillMode::Classes && object.sensor != SensorKind::Other;
-    std::vector<double> thresholds;
-    if (object.sensor == SensorKind::Potential) {
-        thresholds = {c.thresholds.upper, c.thresholds.lower};
-    } else if (object.sensor == SensorKind::Resistance) {
-        thresholds.assign(kResistivityBounds.begin(), kResistivityBounds.end());
-    }
-    c.levels = thresholds;
-    const double interval = options.autoInterval ? AutoInterval(c.min, c.max) : options.interval;
-    for (double v : IntervalLevels(c.min, c.max, interval))
-        if (std::find(thresholds.begin(), thresholds.end(), v) == thresholds.end()) c.levels.push_back(v);
-    for (std::size_t k = 0; k < c.levels.size(); ++k) {
-        const double level = c.levels[k];
-        // A level that repeats a threshold is drawn as the threshold.
-        const bool threshold = std::find(thresholds.begin(), thresholds.end(), level) != thresholds.end();
-        for (ContourLine& line : ContourLines(object.grid, level))
-            c.isoLines.push_back({std::move(line), threshold, Number(level)});
-    }
-
-    const QString unit = UnitText(object.sensor, lang);
-    const QString titleUnit = unit.isEmpty() ? QString() : QStringLiteral(", ") + unit;
-    if (c.classes && object.sensor == SensorKind::Potential) {
-        c.legendTitle = PotentialClasses[lang] + titleUnit;
-        const std::vector<QString> ranges = ClassRanges(object.sensor, c.thresholds, lang);
-        for (int k = 0; k < kPotentialClassCount; ++k)
-            c.legend.push_back(
-                {LegendEntry::Kind::Box,
-                 PotentialClassNames[std::size_t(k)][lang] + QStringLiteral(": ") + ranges[std::size_t(k)],
-                 PotentialClassColor(PotentialClass(k))});
-    } else if (c.classes) {
-        c.legendTitle = ResistivityClasses[lang] + titleUnit;
-        const std::vector<QString> ranges = ClassRanges(object.sensor, {}, lang);
-        for (int k = 0; k < kResistivityClassCount; ++k)
-            c.legend.push_back(
-                {LegendEntry::Kind::Box,
-                 ResistivityClassNames[std::size_t(k)][lang] + QStringLiteral(": ") + ranges[std::size_t(k)],
-                 ResistivityClassColor(ResistivityClass(k))});
-    } else {
-        c.legendTitle = SensorNames[std::size_t(object.sensor)][lang] + titleUnit;
-        c.scaleLow = ValueText(c.min);
-        c.scaleHigh = ValueText(c.max);
-        c.legend.push_back(
-            {LegendEntry::Kind::Scale, c.scaleLow + QStringLiteral(" … ") + c.scaleHigh, QColor()});
-    }
-    c.legend.push_back({LegendEntry::Kind::Hatch, NoData[lang], QColor(0xb0, 0xb0, 0xb0), Qt::BDiagPattern});
-    c.legend.push_back({LegendEntry::Kind::Point, MeasuredPoint[lang], Qt::black});
-    c.legend.push_back({LegendEntry::Kind::Line, IsoLine[lang], Qt::black});
+    FillIsoLines(c, object, options);
+    FillLegend(c, object, lang);
     return c;
+}
+
+QPen IsoLinePen(bool threshold)
+{
+    return threshold ? QPen(QColor(20, 20, 20), 1.8, Qt::SolidLine)
+                     : QPen(QColor(60, 60, 60, 200), 0.9, Qt::DashLine);
 }
 
 QColor MapContent::colorOf(double value) const
@@ -250,12 +290,33 @@ QImage MapFillImage(const MapContent& content, const ValueGrid& g, int width, in
     return image;
 }
 
+namespace {
+
+// Where the scale bar of `l` goes: below the plot's axis numbers and title, at its right end.
+QRectF ScaleBarRect(const MapContent& content, const MapLayout& l, double unit)
+{
+    const MapScaleBar bar = ScaleBarOf(content, l);
+    if (!(bar.length > 0)) return {};
+    const QFontMetricsF small(PaintFont(unit, 9));
+    const double width = std::max(bar.length * l.scale, small.horizontalAdvance(bar.text)) + 8 * unit;
+    const double height = small.height() + 10 * unit;
+    return QRectF(l.plot.right() - width, l.plot.bottom() + MapAxisBand(unit), width, height);
+}
+
+} // namespace
+
+double MapAxisBand(double unit)
+{
+    // Tick numbers and the axis title, as SurveyMap paints them.
+    return 10 * unit + QFontMetricsF(PaintFont(unit, 10)).height() +
+           QFontMetricsF(PaintFont(unit, 11, true)).height();
+}
+
 MapLayout LayOutMap(const MapContent& content, const QRectF& area, double unit)
 {
     const SurveyPlan& e = content.plan;
     const double spanX = e.maxX - e.minX + 2 * e.halfX;
     const double spanY = e.maxY - e.minY + 2 * e.halfY;
-    // Room for the axis numbers on the left and below.
     const auto fit = [&](const QRectF& room) {
         MapLayout l;
         l.scale = std::max(1e-9, std::min(room.width() / spanX, room.height() / spanY));
@@ -265,21 +326,26 @@ MapLayout LayOutMap(const MapContent& content, const QRectF& area, double unit)
         l.y0 = e.minY - e.halfY;
         return l;
     };
-
+    // Room for the axis numbers on the left, and below for the numbers, the axis title and the
+    // scale bar.
+    const double barBand = QFontMetricsF(PaintFont(unit, 9)).height() + 12 * unit;
+    const double below = MapAxisBand(unit) + barBand;
     const double legendWidth = std::min(area.width() * 0.36, 230 * unit);
     MapLayout beside = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit,
-                                  area.width() - legendWidth - 60 * unit, area.height() - 56 * unit));
+                                  area.width() - legendWidth - 60 * unit, area.height() - 20 * unit - below));
     beside.legend = QRectF(area.right() - legendWidth, beside.plot.top() - 8 * unit, legendWidth,
                            area.bottom() - beside.plot.top() + 8 * unit);
 
     double legendHeight = 40 * unit;
     for (const LegendEntry& entry : content.legend)
         legendHeight += (entry.kind == LegendEntry::Kind::Scale ? 118 : 24) * unit;
-    MapLayout below = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit, area.width() - 60 * unit,
-                                 area.height() - 56 * unit - legendHeight));
-    below.legend = QRectF(below.plot.left() - 8 * unit, below.plot.bottom() + 40 * unit,
+    MapLayout under = fit(QRectF(area.left() + 46 * unit, area.top() + 20 * unit, area.width() - 60 * unit,
+                                 area.height() - 20 * unit - below - legendHeight));
+    under.legend = QRectF(under.plot.left() - 8 * unit, under.plot.bottom() + below,
                           std::min(area.width(), 360 * unit), legendHeight);
-    return below.scale > beside.scale * 1.15 ? below : beside;
+    MapLayout l = under.scale > beside.scale * 1.15 ? under : beside;
+    l.scaleBar = ScaleBarRect(content, l, unit);
+    return l;
 }
 
 QPointF MapPoint(const MapContent& content, const MapLayout& l, double i, double j)

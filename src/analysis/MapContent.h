@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -58,7 +59,13 @@ struct LegendEntry {
     QString text;
     QColor color;
     Qt::BrushStyle pattern = Qt::SolidPattern; ///< of a Hatch entry
+    /// A Line entry's sample is drawn with the pen of the lines it names (widths in screen pixels).
+    QPen pen = QPen();
 };
+
+/// The pen of an iso-line or, heavier, of a class threshold on the map (widths in screen pixels,
+/// scaled by the device's pixel size where drawn).
+QPen IsoLinePen(bool threshold);
 
 /// One iso-line with what its drawing needs: class thresholds are drawn heavier.
 struct MapIsoLine {
@@ -105,12 +112,16 @@ MapContent BuildMapContent(const SurveyObject& object, const SurveyObject* partn
 QImage MapFillImage(const MapContent& content, const ValueGrid& grid, int width, int height);
 
 /// Where the map goes in a device area; `unit` is the size of one screen pixel on the device.
+/// The legend and the scale bar lie outside the plot, so that they never hide a reading.
 struct MapLayout {
     QRectF plot; ///< the grid's extent, half a step beyond the outer nodes
     QRectF legend;
+    QRectF scaleBar;       ///< the scale bar with its text, below the axis title; empty without a bar
     double scale = 1;      ///< device units per length unit
     double x0 = 0, y0 = 0; ///< drawn coordinates (length units) of the plot's lower-left corner
 };
+/// Height below the plot taken by its axis numbers and title.
+double MapAxisBand(double unit);
 /// The legend beside the map, or below it when that leaves a wide, flat map more room.
 MapLayout LayOutMap(const MapContent& content, const QRectF& area, double unit);
 
@@ -126,7 +137,7 @@ struct MapTick {
 std::vector<MapTick> MapTicksX(const MapContent& content, const MapLayout& layout, double unit);
 std::vector<MapTick> MapTicksY(const MapContent& content, const MapLayout& layout, double unit);
 
-/// The scale bar in the plot's corner: its length in length units (0 for none) and its text.
+/// The scale bar: its length in length units (0 for none) and its text.
 struct MapScaleBar {
     double length = 0;
     QString text;

@@ -13,6 +13,14 @@
 
 class QPainter;
 
+/// Radius of a measured point's dot on the map, in screen pixels.
+inline constexpr double kPointRadius = 2.2;
+/// Radius of the coloured disc of each reading of a single series or a single point.
+inline constexpr double kDiscRadius = 7;
+
+/// `pen` with its width (screen pixels) in device units.
+QPen ScaledPen(QPen pen, double unit);
+
 class SurveyMap {
 public:
     /// `partner` is the object's other survey for the combined view (may be null).
@@ -41,8 +49,15 @@ public:
 
 private:
     QPointF toDevice(const MapLayout& l, double i, double j) const { return MapPoint(content_, l, i, j); }
+    void paintRiskTiles(QPainter& p, const MapLayout& l, double unit) const;
+    void paintFill(QPainter& p, const MapLayout& l, double unit) const;
+    void paintFillImage(QPainter& p, const MapLayout& l, double unit) const;
+    void paintFillByCell(QPainter& p, const MapLayout& l, double unit) const;
+    void paintIsoLines(QPainter& p, const MapLayout& l, double unit) const;
+    void paintPoints(QPainter& p, const MapLayout& l, double unit) const;
     void paintLegend(QPainter& p, const QRectF& r, double unit) const;
     void paintAxes(QPainter& p, const MapLayout& l, double unit) const;
+    void paintScaleBar(QPainter& p, const MapLayout& l, double unit) const;
 
     const SurveyObject& object_;
     MapContent content_;

@@ -52,7 +52,8 @@ std::vector<ReportStructure> GroupForReport(const std::vector<SurveyObject>& sur
     // structure -> element -> surveys (index), each list in the order of first readings
     std::map<QString, std::map<QString, std::vector<int>>> tree;
     for (int i = 0; i < int(surveys.size()); ++i)
-        tree[StructureOf(surveys[std::size_t(i)], records)][ElementOf(surveys[std::size_t(i)], records)].push_back(i);
+        tree[StructureOf(surveys[std::size_t(i)], records)][ElementOf(surveys[std::size_t(i)], records)]
+            .push_back(i);
     std::vector<ReportStructure> groups;
     for (auto& [structure, elements] : tree) {
         ReportStructure s{structure, {}};
@@ -69,7 +70,8 @@ std::vector<ReportStructure> GroupForReport(const std::vector<SurveyObject>& sur
     return groups;
 }
 
-std::vector<int> TickedAtFirst(const std::vector<SurveyObject>& surveys, const SurveyRecords& records, int shown)
+std::vector<int> TickedAtFirst(const std::vector<SurveyObject>& surveys, const SurveyRecords& records,
+                               int shown)
 {
     std::vector<int> ticked;
     if (shown < 0 || shown >= int(surveys.size())) return ticked;

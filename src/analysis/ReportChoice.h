@@ -37,7 +37,8 @@ std::vector<ReportStructure> GroupForReport(const std::vector<SurveyObject>& sur
 
 /// The surveys ticked when the dialog opens: every survey of the shown survey's structure, and
 /// nothing of another; none when `shown` is no survey.
-std::vector<int> TickedAtFirst(const std::vector<SurveyObject>& surveys, const SurveyRecords& records, int shown);
+std::vector<int> TickedAtFirst(const std::vector<SurveyObject>& surveys, const SurveyRecords& records,
+                               int shown);
 
 /// What the report dialog takes besides the surveys; kept in the record file.
 struct ReportIssue {

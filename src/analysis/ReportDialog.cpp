@@ -31,8 +31,8 @@ QLineEdit* Field(QFormLayout* form, const TextPair& label, const QString& value,
 
 } // namespace
 
-ReportDialog::ReportDialog(int lang, const std::vector<ReportStructure>& groups, const std::vector<int>& ticked,
-                           const ReportIssue& issue, QWidget* parent)
+ReportDialog::ReportDialog(int lang, const std::vector<ReportStructure>& groups,
+                           const std::vector<int>& ticked, const ReportIssue& issue, QWidget* parent)
     : QDialog(parent), lang_(lang)
 {
     setObjectName(QStringLiteral("ReportDialog"));
@@ -106,8 +106,8 @@ std::vector<int> ReportDialog::chosen() const
 
 ReportIssue ReportDialog::issue() const
 {
-    return {number_->text().trimmed(), client_->text().trimmed(), engineer_->text().trimmed(), issued_->date(),
-            combined_->isChecked()};
+    return {number_->text().trimmed(), client_->text().trimmed(), engineer_->text().trimmed(),
+            issued_->date(), combined_->isChecked()};
 }
 
 void ReportDialog::accept()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -181,6 +182,7 @@ std::vector<SurveyObject> SurveyObjects(const ArchiveTable& table, std::span<con
             o.name = table.cell(1, r);
             o.sensor = SensorOfText(table.cell(2, r));
             bool stepsSet = false;
+            std::map<int, SeriesSteps> seriesSteps;
             for (; r < end && SensorOfText(table.cell(2, r)) == o.sensor; ++r) {
                 bool positionOk = false;
                 const auto [series, point] = SeriesAndPoint(table.cell(5, r), &positionOk);
@@ -190,13 +192,17 @@ std::vector<SurveyObject> SurveyObjects(const ArchiveTable& table, std::span<con
                     ++o.unreadable;
                     continue;
                 }
+                const SeriesSteps steps{series, int(std::max(1LL, LeadingNumber(table.cell(7, r)))),
+                                        int(std::max(1LL, LeadingNumber(table.cell(8, r))))};
                 if (!stepsSet) {
-                    o.stepX = int(std::max(1LL, LeadingNumber(table.cell(7, r))));
-                    o.stepY = int(std::max(1LL, LeadingNumber(table.cell(8, r))));
+                    o.stepX = steps.stepX;
+                    o.stepY = steps.stepY;
                     stepsSet = true;
                 }
+                seriesSteps.emplace(series, steps); // the series' first row in the table
                 o.points.push_back({r, series, point, value});
             }
+            for (const auto& [s, steps] : seriesSteps) o.seriesSteps.push_back(steps);
             PlaceOnGrid(o);
             objects.push_back(std::move(o));
         }
@@ -204,22 +210,28 @@ std::vector<SurveyObject> SurveyObjects(const ArchiveTable& table, std::span<con
     return objects;
 }
 
-std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
+namespace {
+
+struct Reading {
+    int row = 0;
+    QDate day;                 // invalid without a readable date
+    qint64 moment = LLONG_MIN; // milliseconds from day 0; first when undated
+    bool readable = false;
+    int series = 0, point = 0;
+    double value = 0;
+};
+
+struct ReadingGroup {
+    SensorKind sensor = SensorKind::Other;
+    std::vector<Reading> readings;
+};
+
+using Run = std::vector<const Reading*>;
+
+// The readings of the table by object (names folded as SameObjectName folds them) and sensor.
+std::map<std::pair<QString, int>, ReadingGroup> ReadingGroups(const ArchiveTable& table)
 {
-    struct Reading {
-        int row = 0;
-        QDate day;                 // invalid without a readable date
-        qint64 moment = LLONG_MIN; // milliseconds from day 0; first when undated
-        bool readable = false;
-        int series = 0, point = 0;
-        double value = 0;
-    };
-    struct Group {
-        QString name; // the spelling of the earliest reading
-        SensorKind sensor = SensorKind::Other;
-        std::vector<Reading> readings;
-    };
-    std::map<std::pair<QString, int>, Group> groups;
+    std::map<std::pair<QString, int>, ReadingGroup> groups;
     for (int r = 1; r < table.rowCount(); ++r) {
         const QString name = table.cell(1, r);
         const SensorKind sensor = SensorOfText(table.cell(2, r));
@@ -234,83 +246,118 @@ std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
         reading.series = series;
         reading.point = point;
         if (name.trimmed().isEmpty() && table.cell(4, r).trimmed().isEmpty()) continue; // blank row
-        Group& g = groups[{NameKey(name), int(sensor)}];
+        ReadingGroup& g = groups[{NameKey(name), int(sensor)}];
         g.sensor = sensor;
         g.readings.push_back(reading);
     }
+    return groups;
+}
 
-    std::vector<SurveyObject> surveys;
-    for (auto& [key, g] : groups) {
-        // Measuring order; rows measured at the same moment ordered by what they hold, never by
-        // where they stand in the table.
-        std::sort(g.readings.begin(), g.readings.end(), [&](const Reading& a, const Reading& b) {
-            if (a.moment != b.moment) return a.moment < b.moment;
-            if (a.readable != b.readable) return a.readable < b.readable;
-            if (a.series != b.series) return a.series < b.series;
-            if (a.point != b.point) return a.point < b.point;
-            if (a.value != b.value) return a.value < b.value;
-            return table.cell(1, a.row) < table.cell(1, b.row);
-        });
-        std::vector<std::vector<const Reading*>> runs;
-        QDate day, lastDatedDay;
-        int lastSeries = -1;
-        for (const Reading& reading : g.readings) {
-            const QDate readingDay = reading.day;
-            const bool newDay = runs.empty() || readingDay != day;
-            const bool restarted =
-                newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries;
-            const bool longGap = readingDay.isValid() && lastDatedDay.isValid() &&
-                                 lastDatedDay.daysTo(readingDay) > kVisitGapDays;
-            if (runs.empty() || restarted || longGap) runs.emplace_back();
-            runs.back().push_back(&reading);
-            day = readingDay;
-            if (readingDay.isValid()) lastDatedDay = readingDay;
-            if (reading.readable) lastSeries = reading.series;
-        }
-        for (const auto& run : runs) {
-            SurveyObject o;
-            o.name = table.cell(1, run.front()->row);
-            o.sensor = g.sensor;
-            std::map<std::pair<int, int>, const Reading*> latest; // (series, point); later readings win
-            const Reading *firstDated = nullptr, *lastDated = nullptr;
-            for (const Reading* reading : run) {
-                if (!reading->readable) {
-                    ++o.unreadable;
-                    continue;
-                }
-                if (reading->day.isValid()) {
-                    if (!firstDated) firstDated = reading;
-                    lastDated = reading;
-                }
-                const Reading*& slot = latest[{reading->series, reading->point}];
-                if (slot) ++o.replaced;
-                slot = reading;
-            }
-            const auto momentOf = [](const Reading* r) {
-                return QDateTime(r->day, QTime::fromMSecsSinceStartOfDay(int(r->moment % 86400000LL)));
-            };
-            if (firstDated) {
-                o.first = momentOf(firstDated);
-                o.last = momentOf(lastDated);
-            }
-            if (latest.empty()) {
-                surveys.push_back(std::move(o));
-                continue;
-            }
-            const Reading* earliest = nullptr;
-            for (const Reading* reading : run)
-                if (reading->readable) {
-                    earliest = reading;
-                    break;
-                }
-            o.stepX = int(std::max(1LL, LeadingNumber(table.cell(7, earliest->row))));
-            o.stepY = int(std::max(1LL, LeadingNumber(table.cell(8, earliest->row))));
-            for (const auto& [position, reading] : latest)
-                o.points.push_back({reading->row, position.first, position.second, reading->value});
-            PlaceOnGrid(o);
-            surveys.push_back(std::move(o));
+// The visits of one object and sensor: its readings in measuring order (rows measured at the
+// same moment ordered by what they hold, never by where they stand in the table), cut where the
+// numbering restarts on a new day or a day follows the last after more than kVisitGapDays.
+std::vector<Run> Visits(const ArchiveTable& table, std::vector<Reading>& readings)
+{
+    std::sort(readings.begin(), readings.end(), [&](const Reading& a, const Reading& b) {
+        if (a.moment != b.moment) return a.moment < b.moment;
+        if (a.readable != b.readable) return a.readable < b.readable;
+        if (a.series != b.series) return a.series < b.series;
+        if (a.point != b.point) return a.point < b.point;
+        if (a.value != b.value) return a.value < b.value;
+        return table.cell(1, a.row) < table.cell(1, b.row);
+    });
+    std::vector<Run> runs;
+    QDate day, lastDatedDay;
+    int lastSeries = -1;
+    for (const Reading& reading : readings) {
+        const QDate readingDay = reading.day;
+        const bool newDay = runs.empty() || readingDay != day;
+        const bool restarted = newDay && reading.readable && lastSeries >= 0 && reading.series <= lastSeries;
+        const bool longGap =
+            readingDay.isValid() && lastDatedDay.isValid() && lastDatedDay.daysTo(readingDay) > kVisitGapDays;
+        if (runs.empty() || restarted || longGap) runs.emplace_back();
+        runs.back().push_back(&reading);
+        day = readingDay;
+        if (readingDay.isValid()) lastDatedDay = readingDay;
+        if (reading.readable) lastSeries = reading.series;
+    }
+    return runs;
+}
+
+QDateTime MomentOf(const Reading* r)
+{
+    if (!r->day.isValid()) return {};
+    return QDateTime(r->day, QTime::fromMSecsSinceStartOfDay(int(r->moment % 86400000LL)));
+}
+
+// The steps of each series of a visit, from the first reading of the series; the survey's own
+// steps from its first reading.
+void TakeSteps(const ArchiveTable& table, const Run& run, SurveyObject& o)
+{
+    std::map<int, SeriesSteps> steps;
+    bool first = true;
+    for (const Reading* reading : run) {
+        if (!reading->readable || steps.count(reading->series)) continue;
+        const SeriesSteps s{reading->series, int(std::max(1LL, LeadingNumber(table.cell(7, reading->row)))),
+                            int(std::max(1LL, LeadingNumber(table.cell(8, reading->row))))};
+        steps[reading->series] = s;
+        if (first) {
+            o.stepX = s.stepX;
+            o.stepY = s.stepY;
+            first = false;
         }
     }
+    for (const auto& [series, s] : steps) o.seriesSteps.push_back(s);
+}
+
+// One visit as a survey: the latest reading of each position counts, the earlier ones are kept
+// beside it as replaced.
+SurveyObject SurveyOfVisit(const ArchiveTable& table, SensorKind sensor, const Run& run)
+{
+    SurveyObject o;
+    o.name = table.cell(1, run.front()->row);
+    o.sensor = sensor;
+    std::map<std::pair<int, int>, std::vector<const Reading*>> byPosition; // (series, point), in order
+    const Reading *firstDated = nullptr, *lastDated = nullptr;
+    for (const Reading* reading : run) {
+        if (!reading->readable) {
+            ++o.unreadable;
+            continue;
+        }
+        if (reading->day.isValid()) {
+            if (!firstDated) firstDated = reading;
+            lastDated = reading;
+        }
+        byPosition[{reading->series, reading->point}].push_back(reading);
+    }
+    if (firstDated) {
+        o.first = MomentOf(firstDated);
+        o.last = MomentOf(lastDated);
+    }
+    if (byPosition.empty()) return o;
+    TakeSteps(table, run, o);
+    for (const auto& [position, readings] : byPosition) {
+        const Reading* kept = readings.back();
+        o.points.push_back({kept->row, position.first, position.second, kept->value});
+        for (std::size_t k = 0; k + 1 < readings.size(); ++k)
+            o.replacedReadings.push_back({position.first, position.second, readings[k]->row,
+                                          readings[k]->value, MomentOf(readings[k]), kept->row, kept->value,
+                                          MomentOf(kept)});
+    }
+    o.replaced = int(o.replacedReadings.size());
+    PlaceOnGrid(o);
+    return o;
+}
+
+} // namespace
+
+std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
+{
+    std::map<std::pair<QString, int>, ReadingGroup> groups = ReadingGroups(table);
+    std::vector<SurveyObject> surveys;
+    for (auto& [key, g] : groups)
+        for (const Run& run : Visits(table, g.readings))
+            surveys.push_back(SurveyOfVisit(table, g.sensor, run));
     std::stable_sort(surveys.begin(), surveys.end(), [](const SurveyObject& a, const SurveyObject& b) {
         if (a.first != b.first) return a.first < b.first;
         const QString ka = NameKey(a.name), kb = NameKey(b.name);
@@ -320,15 +367,38 @@ std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
     return surveys;
 }
 
-double SurveyObject::xAt(double i) const
+SeriesSteps SurveyObject::stepsOf(int series) const
 {
-    return MeasuredPosition(firstPoint + i, firstSeries, stepX, stepY).x;
+    if (seriesSteps.empty()) return {series, stepX, stepY};
+    const auto after = std::upper_bound(seriesSteps.begin(), seriesSteps.end(), series,
+                                        [](int s, const SeriesSteps& e) { return s < e.series; });
+    return after == seriesSteps.begin() ? seriesSteps.front() : *(after - 1);
 }
 
-double SurveyObject::yAt(double j) const
+bool SurveyObject::stepsChange() const
 {
-    return MeasuredPosition(firstPoint, firstSeries + j, stepX, stepY).y;
+    for (const SeriesSteps& s : seriesSteps)
+        if (s.stepX != seriesSteps.front().stepX || s.stepY != seriesSteps.front().stepY) return true;
+    return false;
 }
+
+PlanPoint SurveyObject::positionOf(double point, double series) const
+{
+    const auto at = [&](int s) {
+        const SeriesSteps steps = stepsOf(s);
+        return MeasuredPosition(point, s, steps.stepX, steps.stepY);
+    };
+    const double below = std::floor(series);
+    const double t = series - below;
+    const PlanPoint a = at(int(below));
+    if (t == 0) return a;
+    const PlanPoint b = at(int(below) + 1);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+double SurveyObject::xAt(double i) const { return positionOf(firstPoint + i, firstSeries).x; }
+
+double SurveyObject::yAt(double j) const { return positionOf(firstPoint, firstSeries + j).y; }
 
 int PartnerOf(const std::vector<SurveyObject>& objects, int index)
 {

@@ -2,6 +2,7 @@
 // The objects of a survey, read back from the archive table's texts: each one the readings of
 // one sensor placed on its grid. No window code.
 #include "CorrosionClasses.h"
+#include "SurveyGeometry.h"
 #include "ValueGrid.h"
 #include "diagram/Surfaces.h"
 
@@ -37,16 +38,43 @@ struct SurveyPoint {
     double value = 0;
 };
 
+/// The grid steps a series was measured with (the instrument's Step X and Step Y, centimetres).
+struct SeriesSteps {
+    int series = 0;
+    int stepX = 1;
+    int stepY = 1;
+    bool operator==(const SeriesSteps&) const = default;
+};
+
+/// A reading of a position that was measured again later in the same survey, with the reading
+/// that counts in its place.
+struct ReplacedReading {
+    int series = 0;
+    int point = 0;
+    int earlierRow = 0; ///< table row of the replaced reading
+    double earlierValue = 0;
+    QDateTime earlierAt; ///< invalid without a date
+    int keptRow = 0;
+    double keptValue = 0;
+    QDateTime keptAt;
+};
+
 struct SurveyObject {
     QString name;
     SensorKind sensor = SensorKind::Other;
     int stepX = 1; ///< grid steps of the object's first reading
     int stepY = 1;
+    /// The steps of each series that has a reading, in series order: those of its first reading.
+    /// A survey whose steps never change has the same steps in every entry.
+    std::vector<SeriesSteps> seriesSteps;
     /// Readings that count: from GroupSurveys one per position (the latest), in series then point
     /// order; from SurveyObjects every reading in row order.
     std::vector<SurveyPoint> points;
-    int unreadable = 0;    ///< rows whose value or position is no number
-    int replaced = 0;      ///< readings of a position measured again later in the same survey
+    int unreadable = 0; ///< rows whose value or position is no number
+    int replaced = 0;   ///< readings of a position measured again later in the same survey
+    /// From GroupSurveys: each replaced reading beside the one kept, in series then point order,
+    /// earliest first.
+    std::vector<ReplacedReading> replacedReadings;
     QDateTime first, last; ///< moments of the earliest and latest reading (invalid without dates)
     int firstPoint = 0;    ///< grid node (0, 0) is this point of this series
     int firstSeries = 0;
@@ -55,8 +83,17 @@ struct SurveyObject {
     ValueGrid grid;
 
     std::vector<double> values() const;
-    /// Position of grid node (i, j) in the table's length units, placed as MeasuredPosition
-    /// places every reading: point 1 of series 1 at the origin.
+    /// The steps of `series`: its own, else those of the nearest series before it that has
+    /// readings (the first series' for one before them all).
+    SeriesSteps stepsOf(int series) const;
+    /// True where two series were measured with different steps.
+    bool stepsChange() const;
+    /// Point `point` of series `series` in centimetres, placed by MeasuredPosition with that
+    /// series' own steps: point 1 of series 1 at the origin. A fractional series lies on the
+    /// straight line between the positions in the series either side.
+    PlanPoint positionOf(double point, double series) const;
+    /// Position of grid node (i, j) in the table's length units: x along the first series, y of
+    /// the first point.
     double xAt(double i) const;
     double yAt(double j) const;
 };

@@ -1,5 +1,7 @@
 #include "SurveyCsv.h"
 
+#include "SurveyPlan.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -27,16 +29,11 @@ QString DayKey(const SurveyObject& survey)
 
 std::vector<PlanPoint> DrawnPositions(const SurveyObject& survey, LengthUnit unit, const Orientation& o)
 {
+    // Placed by the map's own plan, so that a file and the map never disagree.
+    const SurveyPlan plan(survey, unit, o);
     std::vector<PlanPoint> at;
     at.reserve(survey.points.size());
-    double width = 0, height = 0;
-    for (const SurveyPoint& p : survey.points) {
-        const PlanPoint cm = MeasuredPosition(p.point, p.series, survey.stepX, survey.stepY);
-        at.push_back({FromCentimetres(cm.x, unit), FromCentimetres(cm.y, unit)});
-        width = std::max(width, at.back().x);
-        height = std::max(height, at.back().y);
-    }
-    for (PlanPoint& p : at) p = Orient(p, width, height, o);
+    for (const SurveyPoint& p : survey.points) at.push_back(plan.at(p.point, p.series));
     return at;
 }
 

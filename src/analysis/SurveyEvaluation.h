@@ -3,6 +3,7 @@
 // their source, the texts that name them, the temperature the report states with the standard's
 // note, and what a record still lacks before a report issues. No window code.
 #include "CorrosionClasses.h"
+#include "RepeatCheck.h"
 #include "Survey.h"
 #include "SurveyRecord.h"
 
@@ -33,6 +34,11 @@ QString TemperatureText(const SurveyRecord& record, int lang);
 QString TemperatureNote(const SurveyRecord& record, int lang);
 /// "Repeatability tolerance: 10 mV for potential, 10 % for resistivity".
 QString ToleranceText(const SurveyRecord& record, int lang);
+/// The repeatability tolerance the record sets, as repeated readings are checked against it.
+inline RepeatTolerance ToleranceOf(const SurveyRecord& record)
+{
+    return {record.potentialTolerance, record.resistivityTolerance};
+}
 
 /// What the record of a survey of `sensor` lacks before its report issues, one text each: the
 /// electrode picked from the list (potentials), the reason for thresholds the engineer set, a

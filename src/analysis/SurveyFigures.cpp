@@ -4,6 +4,7 @@
 #include "texts/AnalysisTexts.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 
@@ -114,7 +115,8 @@ std::vector<std::pair<QString, QString>> StatisticsRows(const SurveyObject& obje
 }
 
 std::vector<std::pair<QString, QString>> StatisticsRows(const SurveyObject& object,
-                                                        const PotentialThresholds& thresholds, int lang)
+                                                        const PotentialThresholds& thresholds, int lang,
+                                                        const RepeatTolerance& tolerance)
 {
     using namespace AnalysisText;
     const ObjectFigures f = FiguresOf(object, thresholds, lang);
@@ -134,6 +136,9 @@ std::vector<std::pair<QString, QString>> StatisticsRows(const SurveyObject& obje
                 {QString(PercentileLabel[lang]).arg(kPercentiles[k]), withUnit(f.summary.percentiles[k])});
     }
     if (object.replaced > 0) rows.push_back({Replaced[lang], QString::number(object.replaced)});
+    if (object.replaced > 0 && object.sensor != SensorKind::Other)
+        rows.push_back({QString(RepeatBeyondRow[lang]).arg(ToleranceText(object.sensor, tolerance, lang)),
+                        QString::number(CheckRepeats(object, tolerance).beyond)});
     if (object.unreadable > 0) rows.push_back({Unreadable[lang], QString::number(object.unreadable)});
     for (const ClassShare& c : f.classes)
         rows.push_back({c.name, QStringLiteral("%1 (%2 %)").arg(c.count).arg(ValueText(c.percent))});
@@ -177,4 +182,121 @@ QString StatisticsTsv(const SurveyObject& object, const ThresholdsInForce& thres
     for (const auto& [label, value] : StatisticsRows(object, thresholds.values, lang))
         text += label + '\t' + value + eol;
     return text;
+}
+
+QString ToleranceText(SensorKind sensor, const RepeatTolerance& tolerance, int lang)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (sensor == SensorKind::Potential)
+        return QStringLiteral("±") + locale.toString(tolerance.potentialMv, 'g', 6) + QLatin1Char(' ') +
+               AnalysisText::UnitMv[lang];
+    if (sensor == SensorKind::Resistance)
+        return locale.toString(tolerance.resistivityPercent, 'g', 6) + QStringLiteral(" %");
+    return QString();
+}
+
+namespace {
+
+QString MomentText(const QDateTime& at)
+{
+    return at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QStringLiteral("—");
+}
+
+QString SignedValueText(double v)
+{
+    const QString text = ValueText(v);
+    return v > 0 && text != ValueText(0) ? QStringLiteral("+") + text : text;
+}
+
+QString ClassName(SensorKind sensor, int classIndex, int lang)
+{
+    if (sensor == SensorKind::Potential)
+        return AnalysisText::PotentialClassNames[std::size_t(classIndex)][lang];
+    if (sensor == SensorKind::Resistance)
+        return AnalysisText::ResistivityClassNames[std::size_t(classIndex)][lang];
+    return QString();
+}
+
+QString LengthNumber(double v)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'g', 6);
+}
+
+} // namespace
+
+TextTable RepeatTableTexts(const SurveyObject& survey, const RepeatTable& table, int lang)
+{
+    using namespace AnalysisText;
+    const QString unit = UnitText(survey.sensor, lang);
+    const QString withUnit = unit.isEmpty() ? QString() : QStringLiteral(", ") + unit;
+    TextTable t;
+    t.header = QStringList{
+        SeriesColumn[lang],          PointColumn[lang], RepeatEarlier[lang] + withUnit,    RepeatTime[lang],
+        RepeatKept[lang] + withUnit, RepeatTime[lang],  RepeatDifference[lang] + withUnit, QString()};
+    for (const RepeatRow& row : table.rows) {
+        const ReplacedReading& r = row.reading;
+        QString difference = SignedValueText(row.difference);
+        if (survey.sensor == SensorKind::Resistance)
+            difference += QStringLiteral(" (") + ValueText(row.percent) + QStringLiteral(" %)");
+        const QString verdict = survey.sensor == SensorKind::Other
+                                    ? QString()
+                                    : (row.beyond ? BeyondTolerance[lang] : WithinTolerance[lang]);
+        t.rows.push_back(QStringList{QString::number(r.series), QString::number(r.point),
+                                     ValueText(r.earlierValue), MomentText(r.earlierAt),
+                                     ValueText(r.keptValue), MomentText(r.keptAt), difference, verdict});
+        t.flagged.push_back(row.beyond);
+    }
+    return t;
+}
+
+TextTable OpeningTableTexts(const SurveyObject& survey, const std::vector<SuggestedOpening>& openings,
+                            LengthUnit unit, int lang)
+{
+    using namespace AnalysisText;
+    const QString length = UnitText(unit, lang);
+    const QString valueUnit = UnitText(survey.sensor, lang);
+    TextTable t;
+    t.header =
+        QStringList{OpeningNumber[lang],
+                    SeriesColumn[lang],
+                    PointColumn[lang],
+                    QStringLiteral("X, ") + length,
+                    QStringLiteral("Y, ") + length,
+                    ValueColumn[lang] + (valueUnit.isEmpty() ? QString() : QStringLiteral(", ") + valueUnit),
+                    ClassColumn[lang]};
+    for (const SuggestedOpening& o : openings) {
+        t.rows.push_back(QStringList{QString(OpeningMark[lang]).arg(o.number), QString::number(o.series),
+                                     QString::number(o.point), LengthNumber(FromCentimetres(o.x, unit)),
+                                     LengthNumber(FromCentimetres(o.y, unit)), ValueText(o.value),
+                                     ClassName(survey.sensor, o.classIndex, lang)});
+        t.flagged.push_back(false);
+    }
+    return t;
+}
+
+QString StepsChangeText(const SurveyObject& survey, LengthUnit unit, int lang)
+{
+    using namespace AnalysisText;
+    if (!survey.stepsChange()) return QString();
+    QStringList runs;
+    const std::vector<SeriesSteps>& steps = survey.seriesSteps;
+    for (std::size_t k = 0; k < steps.size();) {
+        std::size_t end = k;
+        while (end + 1 < steps.size() && steps[end + 1].stepX == steps[k].stepX &&
+               steps[end + 1].stepY == steps[k].stepY)
+            ++end;
+        const QString x = LengthNumber(FromCentimetres(steps[k].stepX, unit));
+        const QString y = LengthNumber(FromCentimetres(steps[k].stepY, unit));
+        const QString u = UnitText(unit, lang);
+        runs << (end == k ? QString(StepsOfSeries[lang]).arg(steps[k].series).arg(x, y, u)
+                          : QString(StepsOfSeriesRun[lang])
+                                .arg(steps[k].series)
+                                .arg(steps[end].series)
+                                .arg(x, y, u));
+        k = end + 1;
+    }
+    return QString(StepsChangeNote[lang]).arg(runs.join(QStringLiteral("; ")));
 }

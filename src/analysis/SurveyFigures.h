@@ -1,9 +1,12 @@
 #pragma once
 // The figures of one object as the window, the clipboard and the report show them: summary,
 // class shares and their texts in a language. No window code.
+#include "BreakOut.h"
 #include "CorrosionClasses.h"
+#include "RepeatCheck.h"
 #include "Statistics.h"
 #include "Survey.h"
+#include "SurveyGeometry.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,8 +57,35 @@ QString ObjectTitle(const SurveyObject& object, int lang);
 /// replaced or unreadable, then one line per class.
 std::vector<std::pair<QString, QString>> StatisticsRows(const SurveyObject& object, Electrode electrode,
                                                         int lang);
+/// With replaced readings, a line counts those beyond `tolerance`.
 std::vector<std::pair<QString, QString>> StatisticsRows(const SurveyObject& object,
-                                                        const PotentialThresholds& thresholds, int lang);
+                                                        const PotentialThresholds& thresholds, int lang,
+                                                        const RepeatTolerance& tolerance = {});
+
+/// A table as the report and the window show it: column titles, rows of texts, and the rows to
+/// make stand out.
+struct TextTable {
+    QStringList header;
+    std::vector<QStringList> rows;
+    std::vector<bool> flagged;
+};
+
+/// The tolerance that applies to the survey's sensor: "±10 mV", "10 %"; empty for another sensor.
+QString ToleranceText(SensorKind sensor, const RepeatTolerance& tolerance, int lang);
+
+/// Every replaced reading: series, point, the earlier reading and its time, the kept reading and
+/// its time, the difference (kept − earlier; for resistivities with its share of the two) and
+/// whether it is within the tolerance. Rows beyond it are flagged.
+TextTable RepeatTableTexts(const SurveyObject& survey, const RepeatTable& table, int lang);
+
+/// The suggested openings: mark, series, point, x and y (measured from point 1 of series 1, in
+/// `unit`), value and class.
+TextTable OpeningTableTexts(const SurveyObject& survey, const std::vector<SuggestedOpening>& openings,
+                            LengthUnit unit, int lang);
+
+/// Where the steps change between series, the note naming each run of series with its steps;
+/// empty when every series has the same steps.
+QString StepsChangeText(const SurveyObject& survey, LengthUnit unit, int lang);
 
 /// The combined risk of a potential survey with its resistivity survey as the report lists it:
 /// the shares over the positions both surveys measured, one row per risk level with its count and

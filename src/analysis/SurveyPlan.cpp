@@ -10,24 +10,40 @@ SurveyPlan::SurveyPlan(const SurveyObject& survey, LengthUnit unit, const Orient
 
 SurveyPlan::SurveyPlan(const SurveyObject& survey, LengthUnit unit, const Orientation& orientation,
                        int firstPoint, int lastPoint, int firstSeries, int lastSeries)
-    : stepX_(FromCentimetres(survey.stepX, unit)), stepY_(FromCentimetres(survey.stepY, unit)),
-      orientation_(orientation)
+    : unit_(unit), orientation_(orientation)
 {
-    width = (lastPoint - 1) * stepX_;
-    height = (lastSeries - 1) * stepY_;
-    halfX = (orientation.rotate ? stepY_ : stepX_) / 2;
-    halfY = (orientation.rotate ? stepX_ : stepY_) / 2;
-    const PlanPoint a = at(firstPoint, firstSeries);
-    const PlanPoint b = at(lastPoint, lastSeries);
-    minX = std::min(a.x, b.x);
-    maxX = std::max(a.x, b.x);
-    minY = std::min(a.y, b.y);
-    maxY = std::max(a.y, b.y);
+    steps_.stepX = survey.stepX;
+    steps_.stepY = survey.stepY;
+    steps_.seriesSteps = survey.seriesSteps;
+    // The measured extent from the origin, over every series' own steps; half the largest step
+    // beyond the outer nodes.
+    double stepX = 0, stepY = 0;
+    for (int s = firstSeries; s <= lastSeries; ++s) {
+        const SeriesSteps st = steps_.stepsOf(s);
+        stepX = std::max(stepX, FromCentimetres(st.stepX, unit));
+        stepY = std::max(stepY, FromCentimetres(st.stepY, unit));
+        const PlanPoint far = steps_.positionOf(lastPoint, s);
+        width = std::max(width, FromCentimetres(far.x, unit));
+        height = std::max(height, FromCentimetres(far.y, unit));
+    }
+    halfX = (orientation.rotate ? stepY : stepX) / 2;
+    halfY = (orientation.rotate ? stepX : stepY) / 2;
+    bool first = true;
+    for (int s = firstSeries; s <= lastSeries; ++s)
+        for (const int point : {firstPoint, lastPoint}) {
+            const PlanPoint a = at(point, s);
+            minX = first ? a.x : std::min(minX, a.x);
+            maxX = first ? a.x : std::max(maxX, a.x);
+            minY = first ? a.y : std::min(minY, a.y);
+            maxY = first ? a.y : std::max(maxY, a.y);
+            first = false;
+        }
 }
 
 PlanPoint SurveyPlan::at(double point, double series) const
 {
-    return Orient({(point - 1) * stepX_, (series - 1) * stepY_}, width, height, orientation_);
+    const PlanPoint cm = steps_.positionOf(point, series);
+    return Orient({FromCentimetres(cm.x, unit_), FromCentimetres(cm.y, unit_)}, width, height, orientation_);
 }
 
 PlanFrame FitPlan(const SurveyPlan& plan, const QRectF& room)

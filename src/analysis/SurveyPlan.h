@@ -18,8 +18,8 @@ public:
     SurveyPlan(const SurveyObject& survey, LengthUnit unit, const Orientation& orientation, int firstPoint,
                int lastPoint, int firstSeries, int lastSeries);
 
-    /// Drawn coordinates (length unit, Y up) of point `point` of series `series`; fractional
-    /// numbers lie between the nodes.
+    /// Drawn coordinates (length unit, Y up) of point `point` of series `series`, each series
+    /// with its own steps; fractional numbers lie between the nodes.
     PlanPoint at(double point, double series) const;
 
     /// The drawn extent of the outer nodes and half a grid step along each drawn axis.
@@ -29,7 +29,8 @@ public:
     double width = 0, height = 0;
 
 private:
-    double stepX_ = 1, stepY_ = 1; // in the length unit
+    SurveyObject steps_; // the survey's steps only (no readings)
+    LengthUnit unit_ = LengthUnit::Centimetre;
     Orientation orientation_;
 };
 

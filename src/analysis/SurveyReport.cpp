@@ -6,6 +6,7 @@
 #include "SurveyCsv.h"
 #include "SurveyEvaluation.h"
 #include "SurveyFigures.h"
+#include "TablePainter.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/Texts.h"
 
@@ -104,6 +105,294 @@ QString EvaluationLine(const SurveyRecord& record, int lang)
            ThresholdSourceLine[lang].arg(source);
 }
 
+// Wrapped lines from `y` down, each at most `lines` lines high; returns where the next goes.
+double DrawLines(QPainter& p, const QRectF& page, double y, const QStringList& texts, double unit,
+                 bool bold = false, int lines = 2)
+{
+    p.setFont(PaintFont(unit, 10.5, bold));
+    const QFontMetricsF fm(p.font());
+    p.setPen(QColor(20, 20, 20));
+    for (const QString& f : texts) {
+        const QRectF room(page.left(), y, page.width(), fm.height() * lines);
+        const QRectF used = p.boundingRect(room, Qt::TextWordWrap, f);
+        p.drawText(room, Qt::TextWordWrap, f);
+        y += std::min(used.height(), room.height()) + 1 * unit;
+    }
+    return y;
+}
+
+// What a page of one survey is painted from.
+struct PageContext {
+    QPainter& p;
+    const ArchiveTable& table;
+    const std::vector<SurveyObject>& objects;
+    const ReportOptions& options;
+    double unit = 1;
+    int lang = 0;
+    QRectF page;
+    SurveyReportPage rp;
+    const SurveyObject& object;
+    const SurveyObject* partner = nullptr;
+    PotentialThresholds thresholds;
+    MapOptions map;      ///< in the survey's own unit and orientation
+    SurveyRecord record; ///< empty without one
+    bool hasRecord = false;
+    ThresholdsInForce evaluation = {}; ///< the survey's own, from its record
+    RepeatTolerance tolerance = {};    ///< the survey's own, from its record
+};
+
+// Title line, date of printing, rules and page number; returns the header's and the footer's edges.
+std::pair<double, double> PaintFrame(QPainter& p, const QRectF& page, const QString& titleLine,
+                                     const QString& printed, int n, int count, int lang, double unit)
+{
+    p.setFont(PaintFont(unit, 13, true));
+    const QFontMetricsF fm(p.font());
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(QRectF(page.left(), page.top(), page.width() * 0.7, fm.height()), Qt::AlignLeft, titleLine);
+    p.setFont(PaintFont(unit, 10));
+    p.drawText(QRectF(page.left(), page.top(), page.width(), fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+               printed);
+    const double headerBottom = page.top() + fm.height() + 4 * unit;
+    p.setPen(QPen(QColor(80, 80, 80), 1 * unit));
+    p.drawLine(QPointF(page.left(), headerBottom), QPointF(page.right(), headerBottom));
+    const QFontMetricsF small(p.font());
+    const double footerTop = page.bottom() - small.height() - 4 * unit;
+    p.drawLine(QPointF(page.left(), footerTop), QPointF(page.right(), footerTop));
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignLeft,
+               titleLine);
+    p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignRight,
+               AnalysisText::Page[lang].arg(n).arg(count));
+    return {headerBottom, footerTop};
+}
+
+QString PageHeading(const PageContext& c)
+{
+    using namespace AnalysisText;
+    const QString title = ObjectTitle(c.object, c.lang);
+    switch (c.rp.kind) {
+    case ReportPageKind::Combined:
+        return title + QStringLiteral(" + ") + SensorNames[std::size_t(SensorKind::Resistance)][c.lang] +
+               QStringLiteral(": ") + CombinedRiskTitle[c.lang];
+    case ReportPageKind::Distribution: return QString(DistributionTitle[c.lang]).arg(title);
+    case ReportPageKind::Repeats: return QString(RepeatsPageTitle[c.lang]).arg(title);
+    case ReportPageKind::Survey: break;
+    }
+    return title;
+}
+
+// The lines under the heading: what the page is based on.
+QStringList PageFacts(const PageContext& c)
+{
+    using namespace AnalysisText;
+    const int lang = c.lang;
+    const ThresholdsInForce& inForce = c.evaluation;
+    const QString thresholdsLine = EvaluationLine(c.record, lang);
+    QStringList facts;
+    const SensorKind sensor = c.object.sensor;
+    if (c.rp.kind == ReportPageKind::Survey) {
+        if (sensor == SensorKind::Potential) {
+            facts << thresholdsLine
+                  << StandardLimitsText(SensorKind::Potential, StandardThresholds(inForce.electrode), lang);
+            if (inForce.source == ThresholdSource::EngineerFromDistribution)
+                facts << PotentialEvaluation[lang];
+        } else if (sensor == SensorKind::Resistance) {
+            facts << StandardLimitsText(SensorKind::Resistance, {}, lang) << ResistivityBasis[lang];
+        }
+        facts << TemperatureText(c.record, lang) + QStringLiteral(";  ") + ToleranceText(c.record, lang);
+        if (const QString note = ::TemperatureNote(c.record, lang);
+            !note.isEmpty() && sensor == SensorKind::Potential)
+            facts << note;
+        const DateRange dates = MeasurementDates(c.table, c.object);
+        facts << (dates.valid() ? DatesLine[lang].arg(QLocale().toString(dates.first, QLocale::ShortFormat),
+                                                      QLocale().toString(dates.last, QLocale::ShortFormat))
+                                : DatesUnknown[lang]) +
+                     QStringLiteral(";  ") +
+                     StepsLine[lang].arg(LengthText(FromCentimetres(c.object.stepX, c.map.length)),
+                                         LengthText(FromCentimetres(c.object.stepY, c.map.length)),
+                                         UnitText(c.map.length, lang));
+        const QString steps = StepsChangeText(c.object, c.map.length, lang);
+        if (!steps.isEmpty()) facts << steps;
+    } else if (c.rp.kind == ReportPageKind::Combined) {
+        facts << thresholdsLine;
+        const QString alignment =
+            c.options.map.alignment == SeriesAlignment::ByNumber ? AlignByNumber[lang] : AlignByOrder[lang];
+        facts << Alignment[lang] + QStringLiteral(": ") + alignment;
+    } else if (c.rp.kind == ReportPageKind::Repeats) {
+        facts << QString(RepeatToleranceLine[lang])
+                     .arg(ToleranceText(sensor, c.tolerance, lang).isEmpty()
+                              ? QStringLiteral("—")
+                              : ToleranceText(sensor, c.tolerance, lang));
+    } else if (sensor == SensorKind::Potential) {
+        facts << thresholdsLine;
+    }
+    facts << UnitLine[lang].arg(UnitText(c.map.length, lang)) + QStringLiteral(";  ") +
+                 OrientationLine[lang].arg(OrientationText(c.map.orientation, lang));
+    return facts;
+}
+
+// The survey's record; a survey without one says so.
+double PaintRecord(const PageContext& c, double y)
+{
+    using namespace AnalysisText;
+    QString recordText;
+    if (c.record.empty()) {
+        recordText = RecordEmptyNote[c.lang];
+    } else {
+        QStringList filled;
+        const auto& fields = RecordFields();
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const QString v = (c.record.*fields[k].member).simplified();
+            if (!v.isEmpty()) filled << RecordFieldNames[k][c.lang] + QStringLiteral(": ") + v;
+        }
+        recordText = RecordHeading[c.lang] + QStringLiteral(" — ") + filled.join(QStringLiteral(";  "));
+    }
+    return DrawLines(c.p, c.page, y, {recordText}, c.unit, c.record.empty(), 4);
+}
+
+// The plots on the left, big enough to read; the grid sketch, the break-out map and the suggested
+// openings on the right, all placed as the map places its positions.
+void PaintDistributionPage(const PageContext& c, const QRectF& body)
+{
+    QPainter& p = c.p;
+    const double unit = c.unit;
+    const double gap = 14 * unit;
+    const double half = (body.width() - gap) / 2;
+    const double plotHeight = (body.height() - gap) / 2;
+    PaintHistogram(p, QRectF(body.left(), body.top(), half, plotHeight), c.object, c.thresholds, c.lang,
+                   unit);
+    PaintCumulative(p, QRectF(body.left(), body.top() + plotHeight + gap, half, plotHeight), c.object,
+                    c.thresholds, c.lang, unit);
+    const double right = body.left() + half + gap;
+    const double sketchHeight = (body.height() - 2 * gap) * 0.28;
+    const double mapHeight = (body.height() - 2 * gap) * 0.38;
+    PaintGridSketch(p, QRectF(right, body.top(), half, sketchHeight), c.object, c.map.length,
+                    c.map.orientation, c.lang, unit);
+    const double mapTop = body.top() + sketchHeight + gap;
+    PaintBreakOutMap(p, QRectF(right, mapTop, half, mapHeight), c.object, c.thresholds, c.map.length,
+                     c.map.orientation, c.lang, unit);
+    PaintOpeningsTable(
+        p, QRectF(right, mapTop + mapHeight + gap, half, body.bottom() - mapTop - mapHeight - gap), c.object,
+        c.thresholds, c.map.length, c.lang, unit);
+}
+
+// The map with its legend, and beside it the statistics or the combined risk.
+void PaintMapPage(const PageContext& c, const QRectF& body)
+{
+    using namespace AnalysisText;
+    QPainter& p = c.p;
+    const double unit = c.unit;
+    const QRectF mapArea(body.left(), body.top(), body.width() * 0.60, body.height());
+    const QRectF side(mapArea.right() + 14 * unit, body.top(), body.right() - mapArea.right() - 14 * unit,
+                      body.height());
+    MapOptions mo = c.map;
+    mo.combined = c.rp.kind == ReportPageKind::Combined;
+    const SurveyMap map(c.object, c.partner, mo);
+    map.paint(p, mapArea, unit);
+
+    p.setFont(PaintFont(unit, 12, true));
+    const QFontMetricsF fm(p.font());
+    p.setPen(QColor(20, 20, 20));
+    const auto note = [&](double top, const QString& text, bool bold = false) {
+        p.setFont(PaintFont(unit, 10, bold));
+        const QRectF room(side.left(), top, side.width(), std::max(0.0, side.bottom() - top));
+        const QRectF used = p.boundingRect(room, Qt::TextWordWrap, text);
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(room, Qt::TextWordWrap, text);
+        return top + used.height() + 4 * unit;
+    };
+    if (c.rp.kind == ReportPageKind::Combined) {
+        p.drawText(QPointF(side.left(), side.top() + fm.ascent()), CombinedRiskTitle[c.lang]);
+        // Shares over the positions both surveys measured; the others counted apart.
+        const CombinedRiskFigures risk =
+            CombinedRiskRows(c.object, *c.partner, c.thresholds, c.options.map.alignment, c.lang);
+        double top = side.top() + fm.height() + 4 * unit;
+        top = note(top, risk.pairedLine);
+        top += DrawRows(p, QRectF(side.left(), top, side.width(), side.height()), risk.rows, unit) + 4 * unit;
+        top = note(top, risk.unpairedLine);
+        top = note(top, HeuristicNote[c.lang], true) + 8 * unit;
+        DrawRiskMatrix(p, QRectF(side.left(), top, side.width(), side.bottom() - top), c.lang, unit);
+        return;
+    }
+    p.drawText(QPointF(side.left(), side.top() + fm.ascent()), Statistics[c.lang]);
+    const double top = side.top() + fm.height() + 4 * unit;
+    const double used = DrawRows(p, QRectF(side.left(), top, side.width(), side.height()),
+                                 StatisticsRows(c.object, c.thresholds, c.lang, c.tolerance), unit);
+    note(top + used + 6 * unit, PercentileRule[c.lang]);
+}
+
+// One page of the repeated readings' table.
+void PaintRepeatsPage(const PageContext& c, const QRectF& body)
+{
+    const RepeatTable repeats = CheckRepeats(c.object, c.tolerance);
+    const TextTable table = RepeatTableTexts(c.object, repeats, c.lang);
+    const std::size_t first = std::size_t(c.rp.part) * kRepeatRowsPerPage;
+    const double used = DrawTextTable(c.p, body, table, first, kRepeatRowsPerPage,
+                                      {0.6, 0.6, 1, 1.7, 1, 1.7, 1.3, 1.2}, c.unit);
+    const std::size_t left = table.rows.size() - std::min(table.rows.size(), first + kRepeatRowsPerPage);
+    if (left > 0)
+        DrawLines(c.p, body, body.top() + used + 4 * c.unit,
+                  {QString(AnalysisText::RepeatsMore[c.lang]).arg(left)}, c.unit);
+}
+
+PageContext ContextOf(QPainter& p, const ArchiveTable& table, const std::vector<SurveyObject>& objects,
+                      const ReportOptions& options, const SurveyReportPage& rp, const QRectF& page,
+                      double unit)
+{
+    const SurveyObject& object = objects[std::size_t(rp.object)];
+    const int partnerIndex = PartnerOf(objects, rp.object);
+    PageContext c{p,
+                  table,
+                  objects,
+                  options,
+                  unit,
+                  options.map.lang,
+                  page,
+                  rp,
+                  object,
+                  partnerIndex >= 0 ? &objects[std::size_t(partnerIndex)] : nullptr,
+                  options.map.potentialThresholds(),
+                  options.map,
+                  SurveyRecord{},
+                  false};
+    // The survey's record: its own evaluation, unit and orientation (else those of the window).
+    const auto recordIt = options.records.find(SurveyKey(object));
+    if (recordIt != options.records.end()) {
+        c.record = recordIt->second;
+        c.hasRecord = true;
+        c.map.length = c.record.unit;
+        c.map.orientation = c.record.orientation;
+    }
+    c.evaluation = EvaluationOf(c.record);
+    c.thresholds = c.evaluation.values;
+    c.map.electrode = c.evaluation.electrode.kind;
+    c.map.thresholds = c.thresholds;
+    c.tolerance = ToleranceOf(c.record);
+    return c;
+}
+
+void PaintSurveyPage(const PageContext& c, double top, double bottom)
+{
+    QPainter& p = c.p;
+    const double unit = c.unit;
+    double y = top + 10 * unit;
+    p.setFont(PaintFont(unit, 16, true));
+    const QFontMetricsF fm(p.font());
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(QPointF(c.page.left(), y + fm.ascent()), PageHeading(c));
+    y += fm.height() + 4 * unit;
+    y = DrawLines(p, c.page, y, PageFacts(c), unit);
+    if (c.rp.kind == ReportPageKind::Survey) y = PaintRecord(c, y);
+    y += 6 * unit;
+    const QRectF body(c.page.left(), y, c.page.width(), bottom - 8 * unit - y);
+    switch (c.rp.kind) {
+    case ReportPageKind::Distribution: PaintDistributionPage(c, body); break;
+    case ReportPageKind::Repeats: PaintRepeatsPage(c, body); break;
+    case ReportPageKind::Survey:
+    case ReportPageKind::Combined: PaintMapPage(c, body); break;
+    }
+}
+
 } // namespace
 
 void SetUpSurveyReportPage(QPagedPaintDevice& device)
@@ -116,10 +405,14 @@ std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objec
 {
     std::vector<SurveyReportPage> pages;
     for (int k = 0; k < int(objects.size()); ++k) {
-        if (objects[std::size_t(k)].points.empty()) continue;
+        const SurveyObject& o = objects[std::size_t(k)];
+        if (o.points.empty()) continue;
         pages.push_back({k, ReportPageKind::Survey});
         pages.push_back({k, ReportPageKind::Distribution});
-        if (objects[std::size_t(k)].sensor == SensorKind::Potential && PartnerOf(objects, k) >= 0)
+        const int repeats = int(o.replacedReadings.size());
+        for (int part = 0; part * kRepeatRowsPerPage < repeats; ++part)
+            pages.push_back({k, ReportPageKind::Repeats, part});
+        if (o.sensor == SensorKind::Potential && PartnerOf(objects, k) >= 0)
             pages.push_back({k, ReportPageKind::Combined});
     }
     return pages;
@@ -140,193 +433,19 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
     const QString titleLine = MainText::Caption[lang].trimmed() + QStringLiteral(" — ") + ReportTitle[lang];
     const QString printed = QLocale().toString(options.printedAt, QLocale::ShortFormat);
     bool first = true;
-
     for (int n = 1; n <= count; ++n) {
         if (n < firstPage || n > lastPage) continue;
         if (!first) device.newPage();
         first = false;
-
-        // Header and footer.
-        p.setFont(PaintFont(unit, 13, true));
-        QFontMetricsF fm(p.font());
-        p.setPen(QColor(20, 20, 20));
-        p.drawText(QRectF(page.left(), page.top(), page.width() * 0.7, fm.height()), Qt::AlignLeft,
-                   titleLine);
-        p.setFont(PaintFont(unit, 10));
-        p.drawText(QRectF(page.left(), page.top(), page.width(), fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, printed);
-        const double headerBottom = page.top() + fm.height() + 4 * unit;
-        p.setPen(QPen(QColor(80, 80, 80), 1 * unit));
-        p.drawLine(QPointF(page.left(), headerBottom), QPointF(page.right(), headerBottom));
-        p.setFont(PaintFont(unit, 10));
-        const QFontMetricsF small(p.font());
-        const double footerTop = page.bottom() - small.height() - 4 * unit;
-        p.drawLine(QPointF(page.left(), footerTop), QPointF(page.right(), footerTop));
-        p.setPen(QColor(20, 20, 20));
-        p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignLeft,
-                   titleLine);
-        p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignRight,
-                   Page[lang].arg(n).arg(count));
-
+        const auto [headerBottom, footerTop] = PaintFrame(p, page, titleLine, printed, n, count, lang, unit);
         if (pages.empty()) {
             p.setFont(PaintFont(unit, 12));
             p.drawText(QRectF(page.left(), headerBottom + 20 * unit, page.width(), 40 * unit), Qt::AlignLeft,
                        NoObjects[lang]);
             continue;
         }
-        const SurveyReportPage rp = pages[std::size_t(n - 1)];
-        const SurveyObject& object = objects[std::size_t(rp.object)];
-        const int partnerIndex = PartnerOf(objects, rp.object);
-        const SurveyObject* partner = partnerIndex >= 0 ? &objects[std::size_t(partnerIndex)] : nullptr;
-
-        // The object's heading and what the page is based on.
-        double y = headerBottom + 10 * unit;
-        p.setFont(PaintFont(unit, 16, true));
-        fm = QFontMetricsF(p.font());
-        QString heading = ObjectTitle(object, lang);
-        if (rp.kind == ReportPageKind::Combined)
-            heading += QStringLiteral(" + ") + SensorNames[std::size_t(SensorKind::Resistance)][lang] +
-                       QStringLiteral(": ") + CombinedRiskTitle[lang];
-        else if (rp.kind == ReportPageKind::Distribution)
-            heading = QString(DistributionTitle[lang]).arg(heading);
-        p.drawText(QPointF(page.left(), y + fm.ascent()), heading);
-        y += fm.height() + 4 * unit;
-
-        // The survey's record: its own evaluation, unit and orientation (else those of the window).
-        MapOptions mo = options.map;
-        const auto recordIt = options.records.find(SurveyKey(object));
-        const SurveyRecord record = recordIt != options.records.end() ? recordIt->second : SurveyRecord{};
-        if (recordIt != options.records.end()) {
-            mo.length = record.unit;
-            mo.orientation = record.orientation;
-        }
-        const ThresholdsInForce inForce = EvaluationOf(record);
-        const PotentialThresholds t = inForce.values;
-        mo.electrode = inForce.electrode.kind;
-        mo.thresholds = t;
-        const QString thresholdsLine = EvaluationLine(record, lang);
-        const QString geometryLine = UnitLine[lang].arg(UnitText(mo.length, lang)) + QStringLiteral(";  ") +
-                                     OrientationLine[lang].arg(OrientationText(mo.orientation, lang));
-        QStringList facts;
-        if (rp.kind == ReportPageKind::Survey) {
-            if (object.sensor == SensorKind::Potential) {
-                facts << thresholdsLine
-                      << StandardLimitsText(SensorKind::Potential, StandardThresholds(inForce.electrode),
-                                            lang);
-                if (inForce.source == ThresholdSource::EngineerFromDistribution)
-                    facts << PotentialEvaluation[lang];
-            } else if (object.sensor == SensorKind::Resistance) {
-                facts << StandardLimitsText(SensorKind::Resistance, {}, lang) << ResistivityBasis[lang];
-            }
-            facts << TemperatureText(record, lang) + QStringLiteral(";  ") + ToleranceText(record, lang);
-            if (const QString note = ::TemperatureNote(record, lang);
-                !note.isEmpty() && object.sensor == SensorKind::Potential)
-                facts << note;
-            const DateRange dates = MeasurementDates(table, object);
-            facts << (dates.valid()
-                          ? DatesLine[lang].arg(QLocale().toString(dates.first, QLocale::ShortFormat),
-                                                QLocale().toString(dates.last, QLocale::ShortFormat))
-                          : DatesUnknown[lang]) +
-                         QStringLiteral(";  ") +
-                         StepsLine[lang].arg(LengthText(FromCentimetres(object.stepX, mo.length)),
-                                             LengthText(FromCentimetres(object.stepY, mo.length)),
-                                             UnitText(mo.length, lang));
-        } else if (rp.kind == ReportPageKind::Combined) {
-            facts << thresholdsLine;
-            const QString alignment =
-                options.map.alignment == SeriesAlignment::ByNumber ? AlignByNumber[lang] : AlignByOrder[lang];
-            facts << Alignment[lang] + QStringLiteral(": ") + alignment;
-        } else if (object.sensor == SensorKind::Potential) {
-            facts << thresholdsLine;
-        }
-        facts << geometryLine;
-        p.setFont(PaintFont(unit, 10.5));
-        fm = QFontMetricsF(p.font());
-        for (const QString& f : facts) {
-            const QRectF room(page.left(), y, page.width(), fm.height() * 2);
-            const QRectF used = p.boundingRect(room, Qt::TextWordWrap, f);
-            p.drawText(room, Qt::TextWordWrap, f);
-            y += std::min(used.height(), room.height()) + 1 * unit;
-        }
-        if (rp.kind == ReportPageKind::Survey) {
-            // The record; a survey without one says so.
-            QString recordText;
-            if (record.empty()) {
-                recordText = RecordEmptyNote[lang];
-            } else {
-                QStringList filled;
-                const auto& fields = RecordFields();
-                for (std::size_t k = 0; k < fields.size(); ++k) {
-                    const QString v = (record.*fields[k].member).simplified();
-                    if (!v.isEmpty()) filled << RecordFieldNames[k][lang] + QStringLiteral(": ") + v;
-                }
-                recordText = RecordHeading[lang] + QStringLiteral(" — ") + filled.join(QStringLiteral(";  "));
-            }
-            p.setFont(PaintFont(unit, 10.5, record.empty()));
-            const QRectF room(page.left(), y, page.width(), fm.height() * 4);
-            const QRectF used = p.boundingRect(room, Qt::TextWordWrap, recordText);
-            p.drawText(room, Qt::TextWordWrap, recordText);
-            y += std::min(used.height(), room.height()) + 1 * unit;
-        }
-        y += 6 * unit;
-        const QRectF body(page.left(), y, page.width(), footerTop - 8 * unit - y);
-
-        if (rp.kind == ReportPageKind::Distribution) {
-            // The plots on the left, big enough to read; the grid sketch and the break-out map on
-            // the right, both placed as the map places its positions.
-            const double gap = 14 * unit;
-            const double half = (body.width() - gap) / 2;
-            const double plotHeight = (body.height() - gap) / 2;
-            PaintHistogram(p, QRectF(body.left(), body.top(), half, plotHeight), object, t, lang, unit);
-            PaintCumulative(p, QRectF(body.left(), body.top() + plotHeight + gap, half, plotHeight), object,
-                            t, lang, unit);
-            const double right = body.left() + half + gap;
-            const double sketchHeight = (body.height() - gap) * 0.4;
-            PaintGridSketch(p, QRectF(right, body.top(), half, sketchHeight), object, mo.length,
-                            mo.orientation, lang, unit);
-            PaintBreakOutMap(
-                p, QRectF(right, body.top() + sketchHeight + gap, half, body.height() - sketchHeight - gap),
-                object, t, mo.length, mo.orientation, lang, unit);
-            continue;
-        }
-
-        const QRectF mapArea(body.left(), body.top(), body.width() * 0.60, body.height());
-        const QRectF side(mapArea.right() + 14 * unit, body.top(), body.right() - mapArea.right() - 14 * unit,
-                          body.height());
-        mo.combined = rp.kind == ReportPageKind::Combined;
-        const SurveyMap map(object, partner, mo);
-        map.paint(p, mapArea, unit);
-
-        p.setFont(PaintFont(unit, 12, true));
-        fm = QFontMetricsF(p.font());
-        p.setPen(QColor(20, 20, 20));
-        const auto note = [&](double top, const QString& text, bool bold = false) {
-            p.setFont(PaintFont(unit, 10, bold));
-            const QRectF room(side.left(), top, side.width(), std::max(0.0, side.bottom() - top));
-            const QRectF used = p.boundingRect(room, Qt::TextWordWrap, text);
-            p.setPen(QColor(20, 20, 20));
-            p.drawText(room, Qt::TextWordWrap, text);
-            return top + used.height() + 4 * unit;
-        };
-        if (rp.kind == ReportPageKind::Combined) {
-            p.drawText(QPointF(side.left(), side.top() + fm.ascent()), CombinedRiskTitle[lang]);
-            // Shares over the positions both surveys measured; the others counted apart.
-            const CombinedRiskFigures risk =
-                CombinedRiskRows(object, *partner, t, options.map.alignment, lang);
-            double top = side.top() + fm.height() + 4 * unit;
-            top = note(top, risk.pairedLine);
-            top += DrawRows(p, QRectF(side.left(), top, side.width(), side.height()), risk.rows, unit) +
-                   4 * unit;
-            top = note(top, risk.unpairedLine);
-            top = note(top, HeuristicNote[lang], true) + 8 * unit;
-            DrawRiskMatrix(p, QRectF(side.left(), top, side.width(), side.bottom() - top), lang, unit);
-            continue;
-        }
-        p.drawText(QPointF(side.left(), side.top() + fm.ascent()), Statistics[lang]);
-        const double top = side.top() + fm.height() + 4 * unit;
-        const double used = DrawRows(p, QRectF(side.left(), top, side.width(), side.height()),
-                                     StatisticsRows(object, t, lang), unit);
-        note(top + used + 6 * unit, PercentileRule[lang]);
+        PaintSurveyPage(ContextOf(p, table, objects, options, pages[std::size_t(n - 1)], page, unit),
+                        headerBottom, footerTop);
     }
     p.end();
     return count;

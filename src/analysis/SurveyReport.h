@@ -5,6 +5,7 @@
 // that has its resistivity survey, a page of combined risk. Page numbers and the program's title
 // line on every page. Painted onto any paged device (printer, PDF writer).
 #include "MapPainter.h"
+#include "RepeatCheck.h"
 #include "ReportChoice.h"
 #include "Survey.h"
 #include "SurveyRecord.h"
@@ -39,14 +40,20 @@ void SetUpSurveyReportPage(QPagedPaintDevice& device);
 /// What a page of the report shows of its survey.
 enum class ReportPageKind {
     Survey = 0,   ///< record, thresholds, standards, map, legend, statistics
-    Distribution, ///< histogram, cumulative plot, grid sketch, break-out map
+    Distribution, ///< histogram, cumulative plot, grid sketch, break-out map and suggested openings
     Combined,     ///< the combined risk with the resistivity survey
+    Repeats,      ///< the readings replaced by later ones, as many pages as they take
 };
 
-/// The report's pages in order: object index and what the page shows.
+/// Rows of the repeated readings' table on one page.
+inline constexpr int kRepeatRowsPerPage = 24;
+
+/// The report's pages in order: object index, what the page shows and, for the repeated
+/// readings, which of their pages it is.
 struct SurveyReportPage {
     int object = 0;
     ReportPageKind kind = ReportPageKind::Survey;
+    int part = 0;
     bool operator==(const SurveyReportPage&) const = default;
 };
 std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects);

@@ -63,6 +63,7 @@ const TextPair UnitMv{"мВ", "mV"};
 const TextPair UnitKOhmCm{"кОм·см", "kOhm·cm"};
 const TextPair MeasuredPoint{"точка измерения", "measured point"};
 const TextPair IsoLine{"изолиния", "iso-line"};
+const TextPair ThresholdLine{"граница класса", "class threshold"};
 const TextPair NoData{"нет данных", "no data"};
 const TextPair NoClasses{"Классы не заданы для этого датчика", "No classes for this sensor"};
 const TextPair Count{"Количество", "Count"};
@@ -144,6 +145,31 @@ const TextPair SeriesLabel{"серия %1", "series %1"};
 const TextPair PointLabel{"точка %1", "point %1"};
 const TextPair DistributionTitle{"%1: распределение и места вскрытия",
                                  "%1: distribution and break-out positions"};
+const TextPair RepeatTitle{"Повторные измерения", "Repeated readings"};
+const TextPair RepeatEarlier{"Прежнее", "Earlier"};
+const TextPair RepeatKept{"Оставлено", "Kept"};
+const TextPair RepeatTime{"Время", "Time"};
+const TextPair RepeatDifference{"Разница", "Difference"};
+const TextPair BeyondTolerance{"вне допуска", "beyond tolerance"};
+const TextPair WithinTolerance{"в допуске", "within tolerance"};
+const TextPair RepeatBeyondRow{"Повторы вне допуска (%1)", "Repeats beyond tolerance (%1)"};
+const TextPair RepeatToleranceLine{"Допуск повторяемости: %1; учитывается последнее измерение точки",
+                                   "Repeatability tolerance: %1; the latest reading of a position counts"};
+const TextPair RepeatsPageTitle{"%1: повторные измерения", "%1: repeated readings"};
+const TextPair RepeatsMore{"… и ещё %1 на следующей странице", "… and %1 more on the next page"};
+const TextPair SeriesColumn{"Серия", "Series"};
+const TextPair PointColumn{"Точка", "Point"};
+const TextPair OpeningsTitle{"Предлагаемые места вскрытия (до %1 на класс)",
+                             "Suggested openings (up to %1 per class)"};
+const TextPair OpeningMark{"В%1", "O%1"};
+const TextPair OpeningNumber{"№", "No."};
+const TextPair ValueColumn{"Значение", "Value"};
+const TextPair ClassColumn{"Класс", "Class"};
+const TextPair OpeningsNone{"Нет измерений для вскрытия", "No reading to open at"};
+const TextPair StepsChangeNote{"Шаги меняются между сериями, каждая серия размещена со своими шагами: %1",
+                               "The steps change between series; each series is placed with its own: %1"};
+const TextPair StepsOfSeries{"серия %1: %2 × %3 %4", "series %1: %2 × %3 %4"};
+const TextPair StepsOfSeriesRun{"серии %1–%2: %3 × %4 %5", "series %1–%2: %3 × %4 %5"};
 const std::array<TextPair, 13> RecordFieldNames{{
     {"Сооружение", "Structure"},
     {"Элемент", "Element"},

@@ -21,7 +21,7 @@ extern const std::array<TextPair, 6> RiskNames;
 /// Potential, resistivity, other.
 extern const std::array<TextPair, 3> SensorNames;
 extern const TextPair UnitMv, UnitKOhmCm;
-extern const TextPair MeasuredPoint, IsoLine, NoData, NoClasses;
+extern const TextPair MeasuredPoint, IsoLine, ThresholdLine, NoData, NoClasses;
 extern const TextPair Count, Mean, Median, StdDev, Minimum, Maximum, Unreadable, Share, Statistics;
 extern const TextPair Histogram, Cumulative, Readings, Percent;
 extern const TextPair ReportTitle, Page, ElectrodeLine, ThresholdsLine, DatesLine, DatesUnknown, StepsLine,
@@ -37,6 +37,12 @@ extern const TextPair BreakOut, BreakOutNone;
 extern const TextPair LengthUnitLabel, FlipX, FlipY, Turn90, IntervalAutomatic, OrientationLine, UnitLine,
     RecordButton, RecordTitle, CommonScale, CsvButton, CsvFilter, RecordDamaged, RecordNotSaved,
     RecordEmptyNote, RecordHeading;
+// Repeated readings, suggested openings, steps that change between series.
+extern const TextPair RepeatTitle, RepeatEarlier, RepeatKept, RepeatTime, RepeatDifference, BeyondTolerance,
+    WithinTolerance, RepeatBeyondRow, RepeatToleranceLine, RepeatsPageTitle, RepeatsMore, SeriesColumn,
+    PointColumn;
+extern const TextPair OpeningsTitle, OpeningMark, OpeningNumber, ValueColumn, ClassColumn, OpeningsNone;
+extern const TextPair StepsChangeNote, StepsOfSeries, StepsOfSeriesRun;
 // Report sections: standards, grid sketch, distribution page.
 extern const TextPair PotentialStandard, PotentialEvaluation, ResistivityStandard, GridSketch, SeriesLabel,
     PointLabel, DistributionTitle;

@@ -130,7 +130,7 @@ TEST_F(AnalysisWindow, ObjectListAndSwitchingObjects)
     EXPECT_EQ(Legend(form.get()),
               (QStringList{"Риск по сопротивлению (RILEM TC 154), кОм·см", "пренебрежимый: > 100 кОм·см",
                            "низкий: 50 … 100 кОм·см", "умеренный: 10 … 50 кОм·см", "высокий: ≤ 10 кОм·см",
-                           "нет данных", "точка измерения", "изолиния"}));
+                           "нет данных", "точка измерения", "граница класса"}));
     EXPECT_FALSE(Child<QComboBox>(form.get(), "ComboBox1")->isEnabled()); // no electrode for resistivity
 
     ClickObject(form.get(), 0);
@@ -160,7 +160,7 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
         EXPECT_EQ(Legend(form.get()),
                   (QStringList{"Классы потенциала (ASTM C876), мВ", "коррозия маловероятна (90 %): > -200 мВ",
                                "неопределённо: -200 … -350 мВ", "коррозия вероятна (90 %): < -350 мВ",
-                               "нет данных", "точка измерения", "изолиния"}));
+                               "нет данных", "точка измерения", "граница класса", "изолиния"}));
     }
     lang = 1;
     const auto form = Open(BridgeTable(1));
@@ -171,7 +171,7 @@ TEST_F(AnalysisWindow, LegendTextsInBothLanguages)
     EXPECT_EQ(Legend(form.get()),
               (QStringList{"Potential classes (ASTM C876), mV", "corrosion unlikely (90 %): > -200 mV",
                            "uncertain: -200 … -350 mV", "corrosion likely (90 %): < -350 mV", "no data",
-                           "measured point", "iso-line"}));
+                           "measured point", "class threshold", "iso-line"}));
     Choose(form.get(), "ComboBox2", 1); // continuous scale
     EXPECT_EQ(Legend(form.get()).mid(0, 2), (QStringList{"Potential, mV", "-340,0 … -110,0"}));
     EXPECT_EQ(Child<QPushButton>(form.get(), "Button2")->accessibleName(), "Copy statistics");
@@ -468,7 +468,8 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
         {1,
          {"Мост, Потенциал, 17.05.2014: распределение и места вскрытия", "Гистограмма",
           "Кумулятивная частота", "Схема сетки", "серия 1", "серия 3", "точка 1", "точка 4", "(0, 0)",
-          "X, см", "Y, см", "Места вскрытия (худший класс)"}},
+          "X, см", "Y, см", "Места вскрытия (худший класс)", "Предлагаемые места вскрытия (до 2 на класс)",
+          "В5 "}},
         // Shares over the 11 positions both surveys measured: series 1 point 1 low, the rest of
         // series 1 and 2 moderate, series 3 points 1-3 high; point 4 of series 3 has no resistivity.
         {2,
@@ -547,6 +548,76 @@ TEST_F(AnalysisWindow, ReportInEnglishFollowsTheEngineersThresholds)
             EXPECT_TRUE(pages[e.page].contains(t))
                 << "page " << e.page + 1 << " lacks " << t.toStdString() << "\n"
                 << pages[e.page].toStdString();
+}
+
+TEST_F(AnalysisWindow, RepeatedReadingsAndChangingStepsInTheWindowAndTheReport)
+{
+    // A slab, 2 series × 3 points, series 2 measured with step X 40 cm instead of 20; point 2 of
+    // series 1 read again 40 mV lower (beyond ±10 mV), point 1 of series 2 again 5 mV lower.
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    const auto add = [&](int series, int point, int value) {
+        FixtureRow r;
+        r.name = QStringLiteral("Плита");
+        r.series = series;
+        r.point = point;
+        r.length = 3;
+        r.value = QString::number(value);
+        r.stepX = series == 2 ? 40 : 20;
+        r.time = QTime(9, 0, second++).toString(QStringLiteral("hh:mm:ss"));
+        rows.push_back(r);
+    };
+    for (int s = 1; s <= 2; ++s)
+        for (int p = 1; p <= 3; ++p) add(s, p, -100 * s - 50 * p);
+    add(1, 2, -240);
+    add(2, 1, -255);
+    const auto form = Open(FixtureTable(rows));
+    ClickObject(form.get(), 0);
+    auto* note = Child<QLabel>(form.get(), "Label17");
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(),
+              "Шаги меняются между сериями, каждая серия размещена со своими шагами: серия 1: 20 × 30 см; "
+              "серия 2: 40 × 30 см");
+    auto* grid = Child<QTableWidget>(form.get(), "StringGrid2");
+    EXPECT_FALSE(grid->isHidden());
+    ASSERT_EQ(grid->rowCount(), 2);
+    QStringList header;
+    for (int c = 0; c < grid->columnCount(); ++c) header << grid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(header, (QStringList{"Серия", "Точка", "Прежнее, мВ", "Время", "Оставлено, мВ", "Время",
+                                   "Разница, мВ", ""}));
+    const auto row = [&](int r) {
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c) texts << grid->item(r, c)->text();
+        return texts;
+    };
+    EXPECT_EQ(row(0), (QStringList{"1", "2", "-200,0", "17.05.2014 09:00:01", "-240,0", "17.05.2014 09:00:06",
+                                   "-40,0", "вне допуска"}));
+    EXPECT_EQ(row(1), (QStringList{"2", "1", "-250,0", "17.05.2014 09:00:03", "-255,0", "17.05.2014 09:00:07",
+                                   "-5,0", "в допуске"}));
+    EXPECT_NE(grid->item(0, 0)->foreground(), grid->item(1, 0)->foreground()); // the one beyond stands out
+    const auto stats = Statistics(form.get());
+    EXPECT_EQ(stats.at("Заменено повторными измерениями"), "2");
+    EXPECT_EQ(stats.at("Повторы вне допуска (±10 мВ)"), "1");
+
+    const QString path = dir_.filePath("repeats.pdf");
+    ReportEverySurvey(*form);
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(path); }));
+    const QStringList pages = PdfPages(path);
+    // The survey's page, its distribution page, then its repeated readings.
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains("серия 1: 20 × 30 см; серия 2: 40 × 30 см")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("Повторы вне допуска (±10 мВ) 1")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("Предлагаемые места вскрытия (до 2 на класс)")) << pages[1].toStdString();
+    for (const char* text :
+         {"Плита, Потенциал, 17.05.2014: повторные измерения", "Допуск повторяемости: ±10 мВ", "-200,0",
+          "-240,0", "-40,0 вне допуска", "-5,0 в допуске"})
+        EXPECT_TRUE(pages[2].contains(QString::fromUtf8(text))) << text << "\n" << pages[2].toStdString();
+
+    // A survey measured once with one pair of steps shows neither.
+    const auto plain = Open(BridgeTable());
+    ClickObject(plain.get(), 0);
+    EXPECT_TRUE(Child<QLabel>(plain.get(), "Label17")->isHidden());
+    EXPECT_TRUE(Child<QTableWidget>(plain.get(), "StringGrid2")->isHidden());
 }
 
 TEST_F(AnalysisWindow, ReportPreviewShowsEveryPage)

@@ -57,3 +57,34 @@ TEST(HistogramBins, ReadingsOnABoundaryFallInTheBinOfTheirClass)
         EXPECT_EQ(h.counts, expected);
     }
 }
+
+TEST(ChartLegend, ShowsTheThresholdLineWithThePenTheChartsDrawItWith)
+{
+    const struct Case {
+        int sensor; // 0 potential, 1 resistivity
+        QString text;
+    } cases[] = {{0, QStringLiteral("class threshold")}, {1, QStringLiteral("class threshold")}};
+    for (const Case& c : cases) {
+        std::vector<FixtureRow> rows;
+        for (int n = 1; n <= 6; ++n) {
+            FixtureRow r;
+            r.sensor = c.sensor;
+            r.point = n;
+            r.length = 6;
+            r.value = QString::number(c.sensor == 0 ? -150 - 40 * n : 5 + 25 * n);
+            r.time = QStringLiteral("10:00:%1").arg(n, 2, 10, QLatin1Char('0'));
+            rows.push_back(r);
+        }
+        const std::vector<SurveyObject> surveys = GroupSurveys(FixtureTable(rows));
+        ASSERT_EQ(surveys.size(), 1u);
+        const std::vector<LegendEntry> legend = ChartLegend(surveys[0], 1);
+        ASSERT_EQ(legend.size(), 1u);
+        EXPECT_EQ(legend[0].kind, LegendEntry::Kind::Line);
+        EXPECT_EQ(legend[0].text, c.text);
+        EXPECT_EQ(legend[0].pen, ChartThresholdPen());
+        EXPECT_EQ(legend[0].pen.style(), Qt::DashLine);
+    }
+    SurveyObject other;
+    other.sensor = SensorKind::Other;
+    EXPECT_TRUE(ChartLegend(other, 1).empty()); // no classes, no threshold lines
+}

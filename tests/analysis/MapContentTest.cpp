@@ -2,6 +2,7 @@
 // range of the continuous scale, the iso-lines' levels and where they run.
 #include "analysis/MapContent.h"
 #include "SurveyFixture.h"
+#include "analysis/MapPainter.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -58,13 +59,14 @@ TEST(MapContent, LegendNamesEveryClassWithItsRangeInTheChosenLanguage)
     russian.lang = 0;
     MapOptions continuous = english;
     continuous.fill = FillMode::Continuous;
+    continuous.interval = 100;
     const Case cases[] = {
         {&potential,
          english,
          QStringLiteral("Potential classes (ASTM C876), mV"),
          {QStringLiteral("corrosion unlikely (90 %): > -200 mV"), QStringLiteral("uncertain: -200 … -350 mV"),
           QStringLiteral("corrosion likely (90 %): < -350 mV"), QStringLiteral("no data"),
-          QStringLiteral("measured point"), QStringLiteral("iso-line")},
+          QStringLiteral("measured point"), QStringLiteral("class threshold")},
          {K::Box, K::Box, K::Box, K::Hatch, K::Point, K::Line}},
         {&potential,
          russian,
@@ -72,21 +74,21 @@ TEST(MapContent, LegendNamesEveryClassWithItsRangeInTheChosenLanguage)
          {QStringLiteral("коррозия маловероятна (90 %): > -200 мВ"),
           QStringLiteral("неопределённо: -200 … -350 мВ"),
           QStringLiteral("коррозия вероятна (90 %): < -350 мВ"), QStringLiteral("нет данных"),
-          QStringLiteral("точка измерения"), QStringLiteral("изолиния")},
+          QStringLiteral("точка измерения"), QStringLiteral("граница класса")},
          {K::Box, K::Box, K::Box, K::Hatch, K::Point, K::Line}},
         {&resistivity,
          english,
          QStringLiteral("Resistivity risk (RILEM TC 154), kOhm·cm"),
          {QStringLiteral("negligible: > 100 kOhm·cm"), QStringLiteral("low: 50 … 100 kOhm·cm"),
           QStringLiteral("moderate: 10 … 50 kOhm·cm"), QStringLiteral("high: ≤ 10 kOhm·cm"),
-          QStringLiteral("no data"), QStringLiteral("measured point"), QStringLiteral("iso-line")},
+          QStringLiteral("no data"), QStringLiteral("measured point"), QStringLiteral("class threshold")},
          {K::Box, K::Box, K::Box, K::Box, K::Hatch, K::Point, K::Line}},
         {&potential,
          continuous,
          QStringLiteral("Potential, mV"),
          {Scale(-400, -100), QStringLiteral("no data"), QStringLiteral("measured point"),
-          QStringLiteral("iso-line")},
-         {K::Scale, K::Hatch, K::Point, K::Line}},
+          QStringLiteral("class threshold"), QStringLiteral("iso-line")},
+         {K::Scale, K::Hatch, K::Point, K::Line, K::Line}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -104,6 +106,47 @@ TEST(MapContent, LegendNamesEveryClassWithItsRangeInTheChosenLanguage)
         EXPECT_EQ(classes.legend[std::size_t(k)].color, PotentialClassColor(PotentialClass(k))) << k;
     EXPECT_EQ(classes.colorOf(-150), PotentialClassColor(PotentialClass::Unlikely));
     EXPECT_EQ(classes.colorOf(-400), PotentialClassColor(PotentialClass::Likely));
+}
+
+TEST(MapContent, LegendShowsEachKindOfLineDrawnWithItsOwnPen)
+{
+    // Thresholds only where the readings never reach an interval level; iso-lines only where
+    // they never reach a threshold; both where they reach both.
+    const SurveyObject steep = OneSurvey(0, 2, 7, Slope);                                   // -100 … -400
+    const SurveyObject flat = OneSurvey(0, 2, 7, [](int, int p) { return -10.0 - 5 * p; }); // -15 … -45
+    struct Case {
+        const SurveyObject* survey;
+        double interval;
+        bool threshold, iso;
+    } cases[] = {{&steep, 0, true, false},
+                 {&flat, 10, false, true},
+                 {&steep, 100, true, true},
+                 {&flat, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        MapOptions options;
+        options.lang = 1;
+        options.interval = c.interval;
+        const MapContent content = BuildMapContent(*c.survey, nullptr, options);
+        bool drawn[2] = {false, false}; // iso-line, threshold
+        for (const MapIsoLine& l : content.isoLines) drawn[l.threshold] = true;
+        EXPECT_EQ(drawn[1], c.threshold);
+        EXPECT_EQ(drawn[0], c.iso);
+        std::vector<QString> samples;
+        for (const LegendEntry& e : content.legend) {
+            if (e.kind != LegendEntry::Kind::Line) continue;
+            samples.push_back(e.text);
+            const bool threshold = e.text == QStringLiteral("class threshold");
+            EXPECT_EQ(e.pen, IsoLinePen(threshold)) << e.text.toStdString();
+        }
+        std::vector<QString> expected;
+        if (c.threshold) expected.push_back(QStringLiteral("class threshold"));
+        if (c.iso) expected.push_back(QStringLiteral("iso-line"));
+        EXPECT_EQ(samples, expected);
+    }
+    // The two kinds can be told apart in the legend as on the map.
+    EXPECT_NE(IsoLinePen(true).style(), IsoLinePen(false).style());
+    EXPECT_GT(IsoLinePen(true).widthF(), IsoLinePen(false).widthF());
 }
 
 TEST(MapContent, ContinuousScaleSpansTheSurveyOrTheCommonRange)
@@ -303,6 +346,59 @@ TEST(MapContent, AxisNumbersArePlainDecimalsInEveryUnitAndOrientation)
                     }
                     EXPECT_TRUE(zero) << "no tick reads 0";
                 }
+            }
+        }
+    }
+}
+
+TEST(MapLayout, LegendAndScaleBarNeverCoverAMeasuredPoint)
+{
+    // Grids wide and flat, tall and narrow, long single series, and a single point; each in
+    // several areas (the window's, a report page's, small ones) and units, also turned.
+    const struct Grid {
+        int series, points;
+        LengthUnit unit;
+        Orientation o;
+    } grids[] = {
+        {3, 5, LengthUnit::Centimetre, {}},
+        {2, 30, LengthUnit::Metre, {}},
+        {25, 3, LengthUnit::Centimetre, {}},
+        {1, 12, LengthUnit::Millimetre, {}},
+        {1, 1, LengthUnit::Centimetre, {}},
+        {8, 8, LengthUnit::Centimetre, {true, true, true}},
+        {4, 40, LengthUnit::Metre, {false, false, true}},
+    };
+    const struct Area {
+        QRectF rect;
+        double unit;
+    } areas[] = {{QRectF(0, 0, 1280, 720), 1},      {QRectF(0, 0, 700, 450), 1},
+                 {QRectF(10, 20, 430, 370), 1},     {QRectF(0, 0, 1500, 1100), 1},
+                 {QRectF(0, 0, 3200, 2200), 3.125}, {QRectF(0, 0, 320, 900), 1}};
+    for (const Grid& g : grids) {
+        const SurveyObject survey = OneSurvey(0, g.series, g.points, Slope);
+        MapOptions options;
+        options.length = g.unit;
+        options.orientation = g.o;
+        options.lang = 1;
+        const MapContent content = BuildMapContent(survey, nullptr, options);
+        const double radius = (g.series == 1 ? kDiscRadius : kPointRadius) + 1;
+        for (const Area& a : areas) {
+            SCOPED_TRACE(::testing::Message() << g.series << " x " << g.points << " in " << a.rect.width()
+                                              << " x " << a.rect.height() << " unit " << a.unit);
+            const MapLayout layout = LayOutMap(content, a.rect, a.unit);
+            EXPECT_FALSE(layout.scaleBar.isEmpty());
+            EXPECT_FALSE(layout.scaleBar.intersects(layout.plot));
+            EXPECT_FALSE(layout.legend.intersects(layout.plot));
+            EXPECT_FALSE(layout.legend.intersects(layout.scaleBar));
+            for (const SurveyPoint& p : survey.points) {
+                const QPointF at =
+                    MapPoint(content, layout, p.point - survey.firstPoint, p.series - survey.firstSeries);
+                const QRectF marker(at.x() - radius * a.unit, at.y() - radius * a.unit, 2 * radius * a.unit,
+                                    2 * radius * a.unit);
+                EXPECT_FALSE(marker.intersects(layout.legend))
+                    << "series " << p.series << " point " << p.point;
+                EXPECT_FALSE(marker.intersects(layout.scaleBar))
+                    << "series " << p.series << " point " << p.point;
             }
         }
     }

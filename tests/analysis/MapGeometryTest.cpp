@@ -133,3 +133,51 @@ TEST(MapGeometry, FillIsTheBilinearValueInItsColourPixelByPixel)
         EXPECT_GT(empty, 0); // the gap shows
     }
 }
+
+TEST(MapGeometry, FillFollowsEachSeriesPlacedWithItsOwnSteps)
+{
+    // 3 series × 6 points, one class per series; series 3 measured with step X 35 cm instead of
+    // 20, so its points reach past the others'. Beside every point the fill has its class colour.
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    for (int s = 1; s <= 3; ++s)
+        for (int p = 1; p <= 6; ++p) {
+            FixtureRow r;
+            r.series = s;
+            r.point = p;
+            r.length = 6;
+            r.value = QString::number(s == 1 ? -100 : s == 2 ? -270 : -420);
+            r.stepX = s == 3 ? 35 : 20;
+            r.time = QTime(10, 0, second++).toString(QStringLiteral("hh:mm:ss"));
+            rows.push_back(r);
+        }
+    const auto surveys = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(surveys.size(), 1u);
+    const SurveyObject& o = surveys[0];
+    ASSERT_TRUE(o.stepsChange());
+    for (const Orientation orientation : {Orientation{}, Orientation{true, false, true}}) {
+        MapOptions options;
+        options.orientation = orientation;
+        const SurveyMap map(o, nullptr, options);
+        QImage image(900, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        map.paint(painter, image.rect());
+        painter.end();
+        for (const SurveyPoint& pt : o.points) {
+            SCOPED_TRACE(::testing::Message() << OrientationText(orientation, 1).toStdString() << ", series "
+                                              << pt.series << " point " << pt.point);
+            // A few pixels from the dot towards the series' next point (its previous one at the
+            // end), and two towards series 2 so as to be inside the filled area: nearly the
+            // point's own value.
+            const QPointF at = map.positionOf(image.rect(), pt.point, pt.series);
+            const QPointF toward = map.positionOf(image.rect(), pt.point == 6 ? 5 : pt.point + 1, pt.series);
+            const QPointF inward = map.positionOf(image.rect(), pt.point, pt.series == 2 ? 1 : 2) - at;
+            const QPointF d = toward - at;
+            const QPointF beside = at + d * (6 / std::hypot(d.x(), d.y())) +
+                                   inward * (2 / std::max(1.0, std::hypot(inward.x(), inward.y())));
+            EXPECT_EQ(image.pixelColor(beside.toPoint()),
+                      PotentialClassColor(ClassifyPotential(pt.value, options.potentialThresholds())));
+        }
+    }
+}

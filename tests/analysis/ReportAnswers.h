@@ -23,11 +23,13 @@ inline void AnswerReportDialog(ModalAnswers& answers, bool all = true, const QSt
         if (!dialog) return false;
         auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("SurveyTree"));
         if (seen)
-            for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::Checked | QTreeWidgetItemIterator::NoChildren);
+            for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::Checked |
+                                                      QTreeWidgetItemIterator::NoChildren);
                  *it; ++it)
                 *seen << (*it)->text(0);
         if (all)
-            for (int k = 0; k < tree->topLevelItemCount(); ++k) tree->topLevelItem(k)->setCheckState(0, Qt::Checked);
+            for (int k = 0; k < tree->topLevelItemCount(); ++k)
+                tree->topLevelItem(k)->setCheckState(0, Qt::Checked);
         if (!number.isEmpty()) dialog->findChild<QLineEdit*>(QStringLiteral("ReportNumber"))->setText(number);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         return true;

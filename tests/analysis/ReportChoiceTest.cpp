@@ -1,6 +1,6 @@
 // Which surveys a report holds, who issues it, and what keeps it from being issued.
-#include "SurveyFixture.h"
 #include "analysis/ReportChoice.h"
+#include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
 
 #include <QFile>
@@ -54,9 +54,10 @@ TEST(ReportChoice, SurveysGroupByTheRecordsStructureAndElementElseByTheObjectNam
 
     // Without records every object is a structure of its own, ticked alone.
     EXPECT_EQ(Names(GroupForReport(surveys, {}, 0)),
-              QStringList({"Мост", "  Мост", QStringLiteral("    %1").arg(bridgePot < bridgeRes ? bridgePot : bridgeRes),
-                           QStringLiteral("    %1").arg(bridgePot < bridgeRes ? bridgeRes : bridgePot), "Стена",
-                           "  Стена", QStringLiteral("    %1").arg(wall)}));
+              QStringList({"Мост", "  Мост",
+                           QStringLiteral("    %1").arg(bridgePot < bridgeRes ? bridgePot : bridgeRes),
+                           QStringLiteral("    %1").arg(bridgePot < bridgeRes ? bridgeRes : bridgePot),
+                           "Стена", "  Стена", QStringLiteral("    %1").arg(wall)}));
     EXPECT_EQ(TickedAtFirst(surveys, {}, wall), std::vector<int>{wall});
 
     // The wall's record puts it under the bridge as an element: showing either ticks all three,
@@ -73,7 +74,8 @@ TEST(ReportChoice, SurveysGroupByTheRecordsStructureAndElementElseByTheObjectNam
     EXPECT_EQ(groups[1].elements[1].name, "Подпорная стена");
     EXPECT_TRUE(groups[1].elements[1].surveys[0].label.contains("Potential · Стена"))
         << groups[1].elements[1].surveys[0].label.toStdString();
-    EXPECT_EQ(TickedAtFirst(surveys, records, wall), (std::vector<int>{std::min(bridgePot, wall), std::max(bridgePot, wall)}));
+    EXPECT_EQ(TickedAtFirst(surveys, records, wall),
+              (std::vector<int>{std::min(bridgePot, wall), std::max(bridgePot, wall)}));
     EXPECT_EQ(TickedAtFirst(surveys, records, bridgeRes), std::vector<int>{bridgeRes});
     EXPECT_TRUE(TickedAtFirst(surveys, records, -1).empty());
 }

@@ -2,6 +2,7 @@
 // pairing of potential and resistivity, percentiles, class-aligned histograms and break-out lists.
 #include "SurveyFixture.h"
 #include "analysis/BreakOut.h"
+#include "analysis/RepeatCheck.h"
 #include "analysis/Statistics.h"
 #include "analysis/Survey.h"
 #include "analysis/SurveyCsv.h"
@@ -379,47 +380,115 @@ TEST(Histogram, BinsNeverStraddleAClassBoundary)
 
 TEST(Positions, MapCsvBreakOutTableAndSketchPlaceEveryPositionAlike)
 {
-    // A grid that does not start at point 1 of series 1 (series 3-4, points 2-4; steps 20 × 30
-    // cm), every reading in the worst class so that the break-out table lists them all.
-    std::vector<FixtureRow> rows;
-    int second = 0;
-    for (int series = 3; series <= 4; ++series)
-        for (int point = 2; point <= 4; ++point, ++second)
-            rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -500 - second,
-                                   QStringLiteral("05.05.2024"),
-                                   QTime(9, 0, second).toString(QStringLiteral("hh:mm:ss"))));
-    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
-    ASSERT_EQ(s.size(), 1u);
-    const SurveyObject& survey = s[0];
-    // Point 1 of series 1 is the origin, whichever positions were measured.
-    const struct {
+    // A grid that does not start at point 1 of series 1 (series 3-4, points 2-4), every reading in
+    // the worst class so that the break-out table lists them all. Steps 20 × 30 cm throughout; or
+    // series 4 measured with steps 25 × 40 cm, placed with its own steps.
+    struct Expected {
         int series, point;
         double x, y;
-    } expected[] = {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60},
-                    {4, 2, 20, 90}, {4, 3, 40, 90}, {4, 4, 60, 90}};
+    };
+    const struct Case {
+        int lastStepX, lastStepY;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {20,
+         30,
+         {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60}, {4, 2, 20, 90}, {4, 3, 40, 90}, {4, 4, 60, 90}}},
+        {25,
+         40,
+         {{3, 2, 20, 60}, {3, 3, 40, 60}, {3, 4, 60, 60}, {4, 2, 25, 120}, {4, 3, 50, 120}, {4, 4, 75, 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "series 4 steps " << c.lastStepX << " x " << c.lastStepY);
+        std::vector<FixtureRow> rows;
+        int second = 0;
+        for (int series = 3; series <= 4; ++series)
+            for (int point = 2; point <= 4; ++point, ++second) {
+                rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -500 - second,
+                                       QStringLiteral("05.05.2024"),
+                                       QTime(9, 0, second).toString(QStringLiteral("hh:mm:ss"))));
+                if (series == 4) {
+                    rows.back().stepX = c.lastStepX;
+                    rows.back().stepY = c.lastStepY;
+                }
+            }
+        const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+        ASSERT_EQ(s.size(), 1u);
+        const SurveyObject& survey = s[0];
+        EXPECT_EQ(survey.stepsChange(), c.lastStepX != 20);
 
-    const std::vector<BreakOutPosition> table = BreakOutPositions(survey, {-200, -350});
-    const std::vector<PlanPoint> csv = DrawnPositions(survey, LengthUnit::Centimetre, {});
-    const SurveyPlan plan(survey, LengthUnit::Centimetre, {}); // the map's and the grid sketch's
-    const QStringList csvLines =
-        SurveyCsv(survey, LengthUnit::Centimetre, {}, {}, 1).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(table.size(), std::size(expected));
-    ASSERT_EQ(csv.size(), std::size(expected));
-    for (std::size_t k = 0; k < std::size(expected); ++k) {
-        const auto& e = expected[k];
-        SCOPED_TRACE(::testing::Message() << "series " << e.series << " point " << e.point);
-        ASSERT_EQ(std::make_pair(survey.points[k].series, survey.points[k].point),
-                  std::make_pair(e.series, e.point));
-        EXPECT_EQ(std::make_pair(table[k].series, table[k].point), std::make_pair(e.series, e.point));
-        EXPECT_DOUBLE_EQ(table[k].x, e.x);
-        EXPECT_DOUBLE_EQ(table[k].y, e.y);
-        EXPECT_EQ(csv[k], (PlanPoint{e.x, e.y}));
-        EXPECT_TRUE(csvLines[int(k) + 1].startsWith(QStringLiteral("%1,%2,").arg(e.x).arg(e.y)))
-            << csvLines[int(k) + 1].toStdString();
-        EXPECT_EQ(plan.at(e.point, e.series), (PlanPoint{e.x, e.y}));
-        EXPECT_DOUBLE_EQ(survey.xAt(e.point - survey.firstPoint), e.x);
-        EXPECT_DOUBLE_EQ(survey.yAt(e.series - survey.firstSeries), e.y);
+        const std::vector<BreakOutPosition> table = BreakOutPositions(survey, {-200, -350});
+        const std::vector<PlanPoint> csv = DrawnPositions(survey, LengthUnit::Centimetre, {});
+        const SurveyPlan plan(survey, LengthUnit::Centimetre, {}); // the map's and the grid sketch's
+        const QStringList csvLines =
+            SurveyCsv(survey, LengthUnit::Centimetre, {}, {}, 1).split(QStringLiteral("\r\n"));
+        const std::vector<SuggestedOpening> openings = SuggestedOpenings(survey, {-200, -350}, 6);
+        ASSERT_EQ(table.size(), c.expected.size());
+        ASSERT_EQ(csv.size(), c.expected.size());
+        ASSERT_EQ(openings.size(), c.expected.size());
+        for (std::size_t k = 0; k < c.expected.size(); ++k) {
+            const Expected& e = c.expected[k];
+            SCOPED_TRACE(::testing::Message() << "series " << e.series << " point " << e.point);
+            ASSERT_EQ(std::make_pair(survey.points[k].series, survey.points[k].point),
+                      std::make_pair(e.series, e.point));
+            EXPECT_EQ(std::make_pair(table[k].series, table[k].point), std::make_pair(e.series, e.point));
+            EXPECT_DOUBLE_EQ(table[k].x, e.x);
+            EXPECT_DOUBLE_EQ(table[k].y, e.y);
+            EXPECT_EQ(csv[k], (PlanPoint{e.x, e.y}));
+            EXPECT_TRUE(csvLines[int(k) + 1].startsWith(QStringLiteral("%1,%2,").arg(e.x).arg(e.y)))
+                << csvLines[int(k) + 1].toStdString();
+            EXPECT_EQ(plan.at(e.point, e.series), (PlanPoint{e.x, e.y}));
+            EXPECT_EQ(survey.positionOf(e.point, e.series), (PlanPoint{e.x, e.y}));
+            // The suggested openings name the same places.
+            const auto opening =
+                std::find_if(openings.begin(), openings.end(), [&](const SuggestedOpening& o) {
+                    return o.series == e.series && o.point == e.point;
+                });
+            ASSERT_NE(opening, openings.end());
+            EXPECT_EQ((PlanPoint{opening->x, opening->y}), (PlanPoint{e.x, e.y}));
+        }
+        // Mirrored, the CSV still places every reading where the map's plan does.
+        const Orientation mirrored{true, true, false};
+        const std::vector<PlanPoint> flipped = DrawnPositions(survey, LengthUnit::Metre, mirrored);
+        const SurveyPlan flippedPlan(survey, LengthUnit::Metre, mirrored);
+        for (std::size_t k = 0; k < survey.points.size(); ++k)
+            EXPECT_EQ(flipped[k], flippedPlan.at(survey.points[k].point, survey.points[k].series));
     }
+}
+
+TEST(Positions, EachSeriesKeepsTheStepsOfItsFirstReading)
+{
+    // Series 1 and 2 at 20 × 30 cm, series 3 at 50 × 30 cm (one of its readings typed with other
+    // steps afterwards), series 5 at 50 × 60 cm; series 4 was not measured.
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    const auto add = [&](int series, int point, int stepX, int stepY) {
+        rows.push_back(Reading(QStringLiteral("E"), 0, series, point, -300, QStringLiteral("05.05.2024"),
+                               QTime(9, second / 60, second % 60).toString(QStringLiteral("hh:mm:ss"))));
+        ++second;
+        rows.back().stepX = stepX;
+        rows.back().stepY = stepY;
+    };
+    for (int p = 1; p <= 3; ++p) add(1, p, 20, 30);
+    for (int p = 1; p <= 3; ++p) add(2, p, 20, 30);
+    add(3, 1, 50, 30);
+    add(3, 2, 70, 70);
+    add(5, 1, 50, 60);
+    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(s.size(), 1u);
+    const SurveyObject& o = s[0];
+    EXPECT_EQ(o.seriesSteps, (std::vector<SeriesSteps>{{1, 20, 30}, {2, 20, 30}, {3, 50, 30}, {5, 50, 60}}));
+    EXPECT_EQ(std::make_pair(o.stepX, o.stepY), std::make_pair(20, 30)); // the survey's first reading
+    EXPECT_TRUE(o.stepsChange());
+    EXPECT_EQ(o.stepsOf(4), (SeriesSteps{3, 50, 30})); // the series before it
+    EXPECT_EQ(o.positionOf(2, 3), (PlanPoint{50, 60}));
+    EXPECT_EQ(o.positionOf(1, 5), (PlanPoint{0, 240}));
+    // Between series 2 and 3 (an iso-line's crossing) on the straight line between the two.
+    EXPECT_EQ(o.positionOf(3, 2.5), (PlanPoint{(40 + 100) / 2.0, (30 + 60) / 2.0}));
+    // The plan takes the widest series for its extent.
+    const SurveyPlan plan(o, LengthUnit::Centimetre, {});
+    EXPECT_DOUBLE_EQ(plan.maxX, 100); // point 3 of series 3 is the farthest along X
+    EXPECT_DOUBLE_EQ(plan.maxY, 240);
 }
 
 TEST(BreakOut, WorstClassNumberedBySeriesThenPoint)
@@ -468,4 +537,182 @@ TEST(ThresholdSource, NamesTheStandardOrTheEngineer)
               QStringLiteral("пороги заданы инженером по кумулятивному распределению (RILEM TC 154-EMC)"));
     EXPECT_EQ(own.values.upper, -250); // given the wrong way round
     EXPECT_EQ(own.values.lower, -400);
+}
+
+TEST(BreakOut, SuggestedOpeningsSpreadOverEachClass)
+{
+    // 3 series × 5 points, 20 × 30 cm. Potentials: series 1 "unlikely" (-100), series 2 "uncertain"
+    // (-250) but for point 5 (-400), series 3 "likely" (-400) but for point 3 (-100).
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    for (int s = 1; s <= 3; ++s)
+        for (int p = 1; p <= 5; ++p, ++second) {
+            double v = s == 1 ? -100 : s == 2 ? -250 : -400;
+            if (s == 2 && p == 5) v = -400;
+            if (s == 3 && p == 3) v = -100;
+            rows.push_back(Reading(QStringLiteral("E"), 0, s, p, v, QStringLiteral("05.05.2024"),
+                                   QTime(9, 0, second).toString(QStringLiteral("hh:mm:ss"))));
+        }
+    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(s.size(), 1u);
+    using Pick = std::tuple<int, int, int, int>; // number, class, series, point
+    const auto picks = [&](int perClass) {
+        std::vector<Pick> out;
+        for (const SuggestedOpening& o : SuggestedOpenings(s[0], {-200, -350}, perClass)) {
+            out.emplace_back(o.number, o.classIndex, o.series, o.point);
+            EXPECT_EQ((PlanPoint{o.x, o.y}), s[0].positionOf(o.point, o.series));
+        }
+        return out;
+    };
+    // Unlikely: series 1 and (3, 3); its ends are the farthest apart (80 cm; (3, 3) is 72 cm from
+    // either). Uncertain: series 2 but for point 5, its first and last. Likely: (2, 5) and series
+    // 3 but for point 3; (2, 5) and (3, 1) are the farthest apart.
+    EXPECT_EQ(picks(2),
+              (std::vector<Pick>{
+                  {1, 0, 1, 1}, {2, 0, 1, 5}, {3, 1, 2, 1}, {4, 1, 2, 4}, {5, 2, 2, 5}, {6, 2, 3, 1}}));
+    // A third in each class, the one farthest from both chosen: (3, 3) 72 cm from the ends of
+    // series 1; (2, 2) or (2, 3) 20 cm from theirs, the lower point; (3, 4) 36 cm from (2, 5)
+    // where (3, 5) is 30 cm from it.
+    EXPECT_EQ(picks(3), (std::vector<Pick>{{1, 0, 1, 1},
+                                           {2, 0, 1, 5},
+                                           {3, 0, 3, 3},
+                                           {4, 1, 2, 1},
+                                           {5, 1, 2, 2},
+                                           {6, 1, 2, 4},
+                                           {7, 2, 2, 5},
+                                           {8, 2, 3, 1},
+                                           {9, 2, 3, 4}}));
+    // The same choice whatever the order of the rows.
+    std::vector<FixtureRow> shuffled = rows;
+    std::reverse(shuffled.begin(), shuffled.end());
+    const std::vector<SurveyObject> again = GroupSurveys(FixtureTable(shuffled));
+    ASSERT_EQ(again.size(), 1u);
+    const auto fromRows = SuggestedOpenings(s[0], {-200, -350});
+    const auto fromReversed = SuggestedOpenings(again[0], {-200, -350});
+    ASSERT_EQ(fromRows.size(), fromReversed.size());
+    for (std::size_t k = 0; k < fromRows.size(); ++k)
+        EXPECT_EQ(std::make_pair(fromRows[k].series, fromRows[k].point),
+                  std::make_pair(fromReversed[k].series, fromReversed[k].point));
+    // A class with fewer positions gives what it has; another sensor none.
+    EXPECT_EQ(SuggestedOpenings(s[0], {-200, -350}, 20).size(), s[0].points.size());
+    SurveyObject other = s[0];
+    other.sensor = SensorKind::Other;
+    EXPECT_TRUE(SuggestedOpenings(other, {-200, -350}).empty());
+}
+
+TEST(Repeats, EveryReplacedReadingBesideTheKeptOneCheckedAgainstTheTolerance)
+{
+    // Potentials: (1, 1) read again 5 mV lower; (1, 2) read twice more, first 30 mV lower, then
+    // 1 mV lower still; (1, 3) once. Rows in no particular order.
+    const QString day = QStringLiteral("05.05.2024");
+    std::vector<FixtureRow> rows{
+        Reading(QStringLiteral("E"), 0, 1, 2, -230, day, QStringLiteral("09:06:00")),
+        Reading(QStringLiteral("E"), 0, 1, 1, -300, day, QStringLiteral("09:00:00")),
+        Reading(QStringLiteral("E"), 0, 1, 3, -100, day, QStringLiteral("09:02:00")),
+        Reading(QStringLiteral("E"), 0, 1, 2, -231, day, QStringLiteral("09:07:00")),
+        Reading(QStringLiteral("E"), 0, 1, 1, -305, day, QStringLiteral("09:05:00")),
+        Reading(QStringLiteral("E"), 0, 1, 2, -200, day, QStringLiteral("09:01:00")),
+        // Resistivities: 20 → 22.5 kOhm·cm is 11.8 % of their mean, 50 → 53 is 5.8 %.
+        Reading(QStringLiteral("E"), 1, 1, 1, 20, day, QStringLiteral("10:00:00")),
+        Reading(QStringLiteral("E"), 1, 1, 2, 50, day, QStringLiteral("10:01:00")),
+        Reading(QStringLiteral("E"), 1, 1, 1, 22.5, day, QStringLiteral("10:02:00")),
+        Reading(QStringLiteral("E"), 1, 1, 2, 53, day, QStringLiteral("10:03:00")),
+    };
+    const std::vector<SurveyObject> s = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(s.size(), 2u);
+    const SurveyObject& pot = s[0];
+    ASSERT_EQ(pot.sensor, SensorKind::Potential);
+    EXPECT_EQ(pot.values(), (std::vector<double>{-305, -231, -100})); // the latest reading counts
+    using R = std::tuple<int, int, double, QString, double, QString>;
+    std::vector<R> replaced;
+    for (const ReplacedReading& r : pot.replacedReadings) {
+        replaced.emplace_back(r.series, r.point, r.earlierValue, r.earlierAt.toString("HH:mm"), r.keptValue,
+                              r.keptAt.toString("HH:mm"));
+        EXPECT_EQ(rows[std::size_t(r.earlierRow - 1)].value, QString::number(r.earlierValue));
+        EXPECT_EQ(rows[std::size_t(r.keptRow - 1)].value, QString::number(r.keptValue));
+    }
+    EXPECT_EQ(replaced, (std::vector<R>{{1, 1, -300, "09:00", -305, "09:05"},
+                                        {1, 2, -200, "09:01", -231, "09:07"},
+                                        {1, 2, -230, "09:06", -231, "09:07"}}));
+    EXPECT_EQ(pot.replaced, 3);
+
+    // Differences 5, 31 and 1 mV: a difference equal to the tolerance is within it.
+    const struct {
+        double tolerance;
+        std::vector<bool> beyond;
+    } cases[] = {{10, {false, true, false}},
+                 {31, {false, false, false}},
+                 {5, {false, true, false}},
+                 {4.9, {true, true, false}},
+                 {0.5, {true, true, true}}};
+    for (const auto& c : cases) {
+        const RepeatTable t = CheckRepeats(pot, {c.tolerance, 10});
+        std::vector<bool> beyond;
+        for (const RepeatRow& r : t.rows) beyond.push_back(r.beyond);
+        EXPECT_EQ(beyond, c.beyond) << c.tolerance;
+        EXPECT_EQ(t.beyond, int(std::count(beyond.begin(), beyond.end(), true))) << c.tolerance;
+    }
+    const RepeatTable potTable = CheckRepeats(pot);
+    EXPECT_DOUBLE_EQ(potTable.rows[1].difference, -31);
+
+    const SurveyObject& res = s[1];
+    ASSERT_EQ(res.sensor, SensorKind::Resistance);
+    const RepeatTable resTable = CheckRepeats(res);
+    ASSERT_EQ(resTable.rows.size(), 2u);
+    EXPECT_NEAR(resTable.rows[0].percent, 2.5 / 21.25 * 100, 1e-9);
+    EXPECT_TRUE(resTable.rows[0].beyond);
+    EXPECT_FALSE(resTable.rows[1].beyond);
+    EXPECT_EQ(CheckRepeats(res, {10, 12}).beyond, 0);
+
+    // As the report and the window list them, and the count in the summary.
+    const QLocale locale;
+    const auto number = [&](double v) { return locale.toString(v, 'f', 1); };
+    const TextTable texts = RepeatTableTexts(pot, potTable, 1);
+    EXPECT_EQ(texts.header, (QStringList{"Series", "Point", "Earlier, mV", "Time", "Kept, mV", "Time",
+                                         "Difference, mV", ""}));
+    ASSERT_EQ(texts.rows.size(), 3u);
+    EXPECT_EQ(texts.rows[1], (QStringList{"1", "2", number(-200), "05.05.2024 09:01:00", number(-231),
+                                          "05.05.2024 09:07:00", number(-31), "beyond tolerance"}));
+    EXPECT_EQ(texts.rows[0].back(), "within tolerance");
+    EXPECT_EQ(texts.flagged, (std::vector<bool>{false, true, false}));
+    const TextTable resTexts = RepeatTableTexts(res, resTable, 0);
+    EXPECT_EQ(resTexts.rows[0][6], QStringLiteral("+") + number(2.5) + QStringLiteral(" (") + number(11.8) +
+                                       QStringLiteral(" %)"));
+    EXPECT_EQ(resTexts.rows[0][7], QStringLiteral("вне допуска"));
+
+    const auto summary = StatisticsRows(pot, PotentialThresholds{-200, -350}, 1);
+    const auto line = std::find_if(summary.begin(), summary.end(), [](const auto& row) {
+        return row.first == QStringLiteral("Repeats beyond tolerance (±10 mV)");
+    });
+    ASSERT_NE(line, summary.end());
+    EXPECT_EQ(line->second, "1");
+    const auto wide = StatisticsRows(pot, PotentialThresholds{-200, -350}, 0, {40, 10});
+    EXPECT_NE(std::find(wide.begin(), wide.end(),
+                        std::pair<QString, QString>{QStringLiteral("Повторы вне допуска (±40 мВ)"), "0"}),
+              wide.end());
+}
+
+TEST(Positions, StepsThatChangeAreNamedSeriesBySeries)
+{
+    std::vector<FixtureRow> rows;
+    int second = 0;
+    for (const auto& [series, stepX, stepY] :
+         {std::tuple{1, 20, 30}, {2, 20, 30}, {3, 20, 30}, {4, 25, 30}, {6, 20, 30}}) {
+        rows.push_back(Reading(QStringLiteral("E"), 0, series, 1, -300, QStringLiteral("05.05.2024"),
+                               QTime(9, 0, second++).toString(QStringLiteral("hh:mm:ss"))));
+        rows.back().stepX = stepX;
+        rows.back().stepY = stepY;
+    }
+    const std::vector<SurveyObject> changing = GroupSurveys(FixtureTable(rows));
+    ASSERT_EQ(changing.size(), 1u);
+    EXPECT_EQ(StepsChangeText(changing[0], LengthUnit::Centimetre, 1),
+              "The steps change between series; each series is placed with its own: series 1–3: 20 × 30 cm; "
+              "series 4: 25 × 30 cm; series 6: 20 × 30 cm");
+    EXPECT_EQ(StepsChangeText(changing[0], LengthUnit::Metre, 0),
+              "Шаги меняются между сериями, каждая серия размещена со своими шагами: серии 1–3: " +
+                  QLocale().toString(0.2) + " × " + QLocale().toString(0.3) +
+                  " м; серия 4: " + QLocale().toString(0.25) + " × " + QLocale().toString(0.3) +
+                  " м; серия 6: " + QLocale().toString(0.2) + " × " + QLocale().toString(0.3) + " м");
+    for (FixtureRow& r : rows) r.stepX = 20;
+    EXPECT_EQ(StepsChangeText(GroupSurveys(FixtureTable(rows))[0], LengthUnit::Centimetre, 1), QString());
 }
