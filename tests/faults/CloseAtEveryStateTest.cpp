@@ -67,7 +67,7 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
                 return true;
             });
             read->click(); // returns at once, the progress window open
-            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
+            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 120000)) << "the worker did not end";
             ++runs;
             EXPECT_TRUE(close.done()) << "the read never showed that state";
             const auto forms = form.findChildren<TForm2*>();
@@ -84,10 +84,10 @@ TEST(CloseProgressWindow, AtEveryStateByEscapeTitleBarOrCancel)
                 EXPECT_EQ(shared.VersionUnread.load(), 0);
             }
             // The main window takes the next read as usual.
-            ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
+            ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 120000));
             ASSERT_TRUE(faults::LoadScenario(instrument));
             read->click();
-            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000));
+            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 120000));
             EXPECT_EQ(form.table().rowCount(), 4);
         }
     }

@@ -67,11 +67,12 @@ struct Moment {
 /// Takes `steps` in turn on the modal window in front, each on a tick of whatever event loop
 /// runs (the window's own while it is shown modally); a step returns false to be asked again.
 /// Message boxes are noted and acknowledged. Whatever is in front after `ms` is closed, so
-/// that a fault fails the test instead of hanging it.
+/// that a fault fails the test instead of hanging it; the limit is generous, as a read under the
+/// sanitizers beside a compile on both cores has taken over half a minute.
 class OnModal : public QObject {
 public:
     using Step = std::function<bool(QWidget*)>;
-    explicit OnModal(std::vector<Step> steps, int ms = 30000) : steps_(std::move(steps)), ms_(ms)
+    explicit OnModal(std::vector<Step> steps, int ms = 180000) : steps_(std::move(steps)), ms_(ms)
     {
         clock_.start();
         connect(&tick_, &QTimer::timeout, this, &OnModal::poll);
@@ -140,7 +141,7 @@ QPushButton* SettingsButton(TForm1& main) { return main.findChild<QPushButton*>(
 std::optional<Rows> ReadInFreshEditor(TForm1& main, const SharedState& shared)
 {
     std::optional<Rows> rows;
-    if (!WaitUntil([&main] { return SettingsButton(main)->isEnabled(); }, 10000)) {
+    if (!WaitUntil([&main] { return SettingsButton(main)->isEnabled(); }, 120000)) {
         ADD_FAILURE() << "the main window does not offer the settings again";
         return rows;
     }
@@ -245,7 +246,7 @@ TEST_F(CloseSettingsWindow, ClosedWhileReadingAtEveryState)
             EXPECT_TRUE(close->done()) << "the read never came to that moment";
             EXPECT_TRUE(closed.isNull()) << "the editor outlives its closing";
             EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.boxes().join("; ").toStdString();
-            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
+            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 120000)) << "the worker did not end";
             ASSERT_TRUE(LoadScenario(scenario(runs, "next")));
             ++runs;
             const std::optional<Rows> rows = ReadInFreshEditor(main, shared);
@@ -308,7 +309,7 @@ TEST_F(CloseSettingsWindow, ClosedWhileWritingAtEveryStateLeavesTheWholeOldOrNew
             EXPECT_TRUE(close->done()) << "the write never came to that moment";
             EXPECT_TRUE(closed.isNull()) << "the editor outlives its closing";
             EXPECT_TRUE(steps.boxes().isEmpty()) << steps.boxes().join("; ").toStdString();
-            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
+            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 120000)) << "the worker did not end";
             ++runs;
 
             const Transcript wire = Transcript::Read(transcriptPath(run, "closed").toStdString());
@@ -395,7 +396,7 @@ TEST(CloseScreenshotWindow, ClosedAtEveryStateOfItsScreenRead)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(closed.isNull()) << "the window outlives its closing";
             EXPECT_TRUE(steps.boxes().isEmpty()) << steps.boxes().join("; ").toStdString();
-            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 20000)) << "the worker did not end";
+            ASSERT_TRUE(WaitUntil([] { return !Running(); }, 120000)) << "the worker did not end";
             ++runs;
 
             // A fresh window reads the screen as usual.

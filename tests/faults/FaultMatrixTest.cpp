@@ -324,7 +324,7 @@ TEST_F(FaultMatrix, ArchiveRead)
     auto* read = form.findChild<QPushButton*>("Button1");
     ASSERT_NE(read, nullptr);
     const auto click = [&] {
-        ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 10000));
+        ASSERT_TRUE(WaitUntil([read] { return read->isEnabled(); }, 120000));
         read->click(); // returns at once; run() waits for the read to end
     };
     const auto cancel = [&] {

@@ -201,7 +201,7 @@ TEST_F(SettingsAgainstSimulator, NoInstrumentLeavesTheTableEmptyAndClosingEndsTh
             return true;
         },
     });
-    EXPECT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 10000)) << "closing the window ends the read";
+    EXPECT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 120000)) << "closing the window ends the read";
     Settle();
     EXPECT_TRUE(main->findChild<QPushButton*>("Button2")->isEnabled());
     EXPECT_TRUE(boxes.boxes.empty());

@@ -433,9 +433,9 @@ TEST_F(SettingsWindow, ClosingTheWindowDuringASendStillDeliversTheWholeBlock)
     enter(9, 3, "321");
     clickLoad();
     // Past 25 the block is on its way to the instrument.
-    ASSERT_TRUE(WaitUntil([this] { return form->CGauge1->value() > 25; }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return form->CGauge1->value() > 25; }, 120000));
     form->close();
-    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 120000));
     ASSERT_EQ(instrument.written.size(), kSettingsBlockSize);
     EXPECT_EQ(DecodeSettingsEntry(sentBlock(), 8).potentialMax, 321);
 }
@@ -448,11 +448,11 @@ TEST_F(SettingsWindow, LoadWaitsWhileAnyExchangeRuns)
     instrument.openFailures = 1000000;
     form->StartRead();
     EXPECT_FALSE(form->Button1->isEnabled());
-    ASSERT_TRUE(WaitUntil([this] { return form->Label1->text() == "Проверьте подключение"; }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return form->Label1->text() == "Проверьте подключение"; }, 120000));
     EXPECT_FALSE(form->Button1->isEnabled());
     // Another window's exchange counts as well.
     form->close();
-    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 30000)) << "closing the window ends its read";
+    ASSERT_TRUE(WaitUntil([] { return !ExchangeRunning(); }, 120000)) << "closing the window ends its read";
     settle();
     EXPECT_TRUE(form->Button1->isEnabled());
     shared.activity.setRunning(true);

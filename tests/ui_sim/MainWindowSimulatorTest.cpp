@@ -232,7 +232,7 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
                 // The exchange goes on; "Read from device" leads back to it, the other button
                 // that starts an exchange waits.
                 ASSERT_TRUE(shared.activity.isRunning()) << "closing is not cancelling";
-                ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
+                ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 120000))
                     << "no way back to the running read's Cancel";
                 EXPECT_FALSE(button("Button2")->isEnabled());
                 // Shown again, the window offers its Cancel; a read in progress is left to
@@ -251,11 +251,11 @@ TEST_F(MainWindowSimulator, ClosingTheProgressWindowNeverLeavesTheReadOutOfReach
             }
             ASSERT_TRUE(ExchangeEnds(60000));
             EXPECT_EQ(running.count(), 2) << "one exchange started and ended, no second one";
-            ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 10000))
+            ASSERT_TRUE(WaitUntil([this] { return button("Button1")->isEnabled(); }, 120000))
                 << "read button left off";
             // The buttons hear of the end through a queued signal, which may still be on its
             // way when the exchange already counts as over.
-            EXPECT_TRUE(WaitUntil([this] { return button("Button2")->isEnabled(); }, 10000));
+            EXPECT_TRUE(WaitUntil([this] { return button("Button2")->isEnabled(); }, 120000));
 
             if (!situation.retries && way != CloseWay::Cancel) {
                 // Closing ends the modal display only: the read still fills the table.

@@ -109,7 +109,7 @@ TEST_F(ProgramOverUsbdevfs, FirstArchiveReadEndsWithTheInstrumentsTable)
     const auto start = Clock::now();
     // Should the read never end, the deadline fails the test and closes its window.
     ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
     const auto took = Clock::now() - start;
 
     // Version, settings (the first read of a run learns the names), header, five records.
@@ -152,14 +152,14 @@ TEST_F(ProgramOverUsbdevfs, SettingsWriteReachesTheInstrumentWhole)
     shared.Lang = 1;
     PlainWindow w;
     ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
     ASSERT_EQ(w.table->rowCount(), 21);
     ASSERT_EQ(w.table->item(1, 1)->text(), "Bridge");
 
     w.table->item(2, 1)->setText("Tunnel");
     w.table->item(2, 3)->setText("700");
     ASSERT_TRUE(StartSettingsWrite(shared, w.gauge, w.label, w.table));
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
     EXPECT_EQ(w.label->text(), "Ready");
 
     const auto frames = Frames();
@@ -215,7 +215,7 @@ TEST_F(ProgramOverUsbdevfs, AbsentInstrumentAsksToCheckTheConnection)
     ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     poll.stop();
     EXPECT_EQ(seen, "Проверьте подключение");
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
     EXPECT_TRUE(Frames().empty()) << "nothing is sent to a device that is not the instrument";
     EXPECT_EQ(model.table().rowCount(), before.rowCount());
     EXPECT_EQ(model.table().cell(1, 1), before.cell(1, 1));
@@ -233,7 +233,7 @@ TEST_F(ProgramOverUsbdevfs, TransferTimingOutMidArchiveEndsTheRead)
     ArchiveModel model;
     // Should the read never end, the deadline fails the test and closes its window.
     ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
 
     // The library gave up on its own clock, after its 500 ms: the IN transfer it submitted
     // last was discarded, and nothing more was asked. The read's 500 ms count from its call,
@@ -283,7 +283,7 @@ TEST_F(ProgramOverUsbdevfs, VersionLengthTimingOutIsAskedAgain)
     // Should the read never end, the deadline fails the test and closes its window.
     ASSERT_TRUE(StartArchiveReadWithin(60000, shared, &owner, &model));
     poll.stop();
-    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 30000));
+    ASSERT_TRUE(WaitUntil([this] { return !shared.activity.isRunning(); }, 120000));
     EXPECT_TRUE(linkErrorShown);
     // The abandoned transfer swallows nothing: the version is asked again and the read
     // then runs to its end.

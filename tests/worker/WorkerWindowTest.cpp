@@ -127,7 +127,7 @@ TEST_F(WorkerWindows, NoDataStaysReadableWhileTheWindowKeepsRunning)
     poll.start(1);
     ASSERT_TRUE(StartArchiveReadWithin(20000, shared, &owner, &model));
     ASSERT_TRUE(ExchangeEnds(60000));
-    ASSERT_TRUE(WaitUntil([&] { return shownFor >= 0; }, 30000)) << "\"Данных нет\" was never seen";
+    ASSERT_TRUE(WaitUntil([&] { return shownFor >= 0; }, 120000)) << "\"Данных нет\" was never seen";
     EXPECT_GE(shownFor, 290) << "the status stays long enough to be read";
     // The pause is the worker's: the window thread goes on handling events meanwhile.
     EXPECT_GE(ticksMeanwhile, 3);
@@ -247,7 +247,7 @@ TEST_F(WorkerWindows, ClosingOrDestroyingTheWindowStopsTheRetries)
         PlainWindow w;
         QSignalSpy running(&shared.activity, &ExchangeActivity::runningChanged);
         ASSERT_TRUE(StartSettingsRead(shared, w.gauge, w.label, w.table));
-        ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Проверьте подключение"; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Проверьте подключение"; }, 120000));
         EXPECT_EQ(StartScreenRead(shared, w.gauge, w.label), nullptr) << "one exchange at a time";
         if (destroy)
             w.window.reset();
@@ -265,7 +265,7 @@ TEST_F(WorkerWindows, ProgramExitStopsAWorkerThatRetriesForever)
     PlainWindow w;
     w.window->hide();
     ASSERT_TRUE(StartScreenRead(shared, w.gauge, w.label));
-    ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Драйвер не установлен"; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w.label->text() == "Драйвер не установлен"; }, 120000));
     StopExchangeAtExit(3000);
     EXPECT_FALSE(shared.activity.isRunning());
     EXPECT_EQ(RunningExchange(), nullptr);
