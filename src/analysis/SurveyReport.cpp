@@ -8,8 +8,10 @@
 #include "SurveyFigures.h"
 #include "TablePainter.h"
 #include "texts/AnalysisTexts.h"
+#include "texts/ReportTexts.h"
 #include "texts/Texts.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
@@ -51,8 +53,31 @@ double DrawRows(QPainter& p, const QRectF& r, const std::vector<std::pair<QStrin
     return y - r.top();
 }
 
-// The risk matrix as a table: potential classes down, resistivity classes across.
-void DrawRiskMatrix(QPainter& p, const QRectF& r, int lang, double unit)
+// The kΩ·cm range of resistivity class `c` and the mV range of potential class `row` under
+// `t`, for the risk matrix's headings.
+QString ResistivityRange(int c, int lang)
+{
+    const QString unit = AnalysisText::UnitKOhmCm[lang];
+    if (c == 0) return QStringLiteral("> %1 %2").arg(kResistivityBounds[0]).arg(unit);
+    if (c == kResistivityClassCount - 1)
+        return QStringLiteral("≤ %1 %2").arg(kResistivityBounds[std::size_t(c - 1)]).arg(unit);
+    return QStringLiteral("%1 … %2 %3")
+        .arg(kResistivityBounds[std::size_t(c)])
+        .arg(kResistivityBounds[std::size_t(c - 1)])
+        .arg(unit);
+}
+
+QString PotentialRange(int row, const PotentialThresholds& t, int lang)
+{
+    const QString unit = AnalysisText::UnitMv[lang];
+    if (row == 0) return QStringLiteral("> %1 %2").arg(t.upper).arg(unit);
+    if (row == kPotentialClassCount - 1) return QStringLiteral("< %1 %2").arg(t.lower).arg(unit);
+    return QStringLiteral("%1 … %2 %3").arg(t.lower).arg(t.upper).arg(unit);
+}
+
+// The risk matrix as a table: potential classes down, resistivity classes across, each heading
+// with its range, the potentials' those of the survey's own thresholds.
+void DrawRiskMatrix(QPainter& p, const QRectF& r, const PotentialThresholds& t, int lang, double unit)
 {
     using namespace AnalysisText;
     p.setFont(PaintFont(unit, 12, true));
@@ -64,17 +89,18 @@ void DrawRiskMatrix(QPainter& p, const QRectF& r, int lang, double unit)
     fm = QFontMetricsF(p.font());
     const double head = r.width() * 0.34;
     const double cellW = (r.width() - head) / kResistivityClassCount;
-    const double headH = 2 * fm.height() + 6 * unit;
-    const double cellH = 2 * fm.height() + 6 * unit;
+    const double headH = 3 * fm.height() + 6 * unit;
+    const double cellH = 3 * fm.height() + 6 * unit;
     for (int c = 0; c < kResistivityClassCount; ++c)
         p.drawText(QRectF(r.left() + head + c * cellW, top, cellW, headH), Qt::AlignCenter | Qt::TextWordWrap,
-                   ResistivityClassNames[std::size_t(c)][lang]);
+                   ResistivityClassNames[std::size_t(c)][lang] + QLatin1Char('\n') +
+                       ResistivityRange(c, lang));
     for (int row = 0; row < kPotentialClassCount; ++row) {
         const double y = top + headH + row * cellH;
         p.setPen(QColor(20, 20, 20));
-        p.drawText(QRectF(r.left(), y, head - 4 * unit, cellH),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                   PotentialClassNames[std::size_t(row)][lang]);
+        p.drawText(
+            QRectF(r.left(), y, head - 4 * unit, cellH), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+            PotentialClassNames[std::size_t(row)][lang] + QLatin1Char('\n') + PotentialRange(row, t, lang));
         for (int c = 0; c < kResistivityClassCount; ++c) {
             const ::CombinedRisk risk = Combine(PotentialClass(row), ResistivityClass(c));
             const QRectF cell(r.left() + head + c * cellW, y, cellW, cellH);
@@ -141,29 +167,114 @@ struct PageContext {
     RepeatTolerance tolerance = {};    ///< the survey's own, from its record
 };
 
-// Title line, date of printing, rules and page number; returns the header's and the footer's edges.
-std::pair<double, double> PaintFrame(QPainter& p, const QRectF& page, const QString& titleLine,
-                                     const QString& printed, int n, int count, int lang, double unit)
+// What the frame of a page shows besides the page number.
+struct FrameTexts {
+    QString title;   ///< the program's title line
+    QString printed; ///< date of printing
+    QString survey;  ///< structure, element, survey date(s) and sensor of the page's survey
+    QString number;  ///< the report number line; empty without a number
+    QString draft;   ///< the draft mark; empty for a report that issues
+};
+
+// Title line, the page's survey, date of printing, rules, report number and page number;
+// returns the header's and the footer's edges.
+std::pair<double, double> PaintFrame(QPainter& p, const QRectF& page, const FrameTexts& t, int n, int count,
+                                     int lang, double unit)
 {
     p.setFont(PaintFont(unit, 13, true));
     const QFontMetricsF fm(p.font());
     p.setPen(QColor(20, 20, 20));
-    p.drawText(QRectF(page.left(), page.top(), page.width() * 0.7, fm.height()), Qt::AlignLeft, titleLine);
+    p.drawText(QRectF(page.left(), page.top(), page.width() * 0.7, fm.height()), Qt::AlignLeft, t.title);
     p.setFont(PaintFont(unit, 10));
+    const QFontMetricsF small(p.font());
     p.drawText(QRectF(page.left(), page.top(), page.width(), fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               printed);
-    const double headerBottom = page.top() + fm.height() + 4 * unit;
+               t.printed);
+    double headerBottom = page.top() + fm.height() + 2 * unit;
+    if (!t.survey.isEmpty() || !t.draft.isEmpty()) {
+        p.drawText(QRectF(page.left(), headerBottom, page.width() * 0.75, small.height()), Qt::AlignLeft,
+                   small.elidedText(t.survey, Qt::ElideRight, page.width() * 0.75));
+        if (!t.draft.isEmpty()) {
+            p.setPen(QColor(176, 0, 32));
+            p.drawText(QRectF(page.left(), headerBottom, page.width(), small.height()), Qt::AlignRight,
+                       t.draft);
+            p.setPen(QColor(20, 20, 20));
+        }
+        headerBottom += small.height();
+    }
+    headerBottom += 2 * unit;
     p.setPen(QPen(QColor(80, 80, 80), 1 * unit));
     p.drawLine(QPointF(page.left(), headerBottom), QPointF(page.right(), headerBottom));
-    const QFontMetricsF small(p.font());
     const double footerTop = page.bottom() - small.height() - 4 * unit;
     p.drawLine(QPointF(page.left(), footerTop), QPointF(page.right(), footerTop));
     p.setPen(QColor(20, 20, 20));
     p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignLeft,
-               titleLine);
+               t.number.isEmpty() ? t.title : t.number + QStringLiteral(" · ") + t.title);
     p.drawText(QRectF(page.left(), footerTop + 3 * unit, page.width(), small.height()), Qt::AlignRight,
                AnalysisText::Page[lang].arg(n).arg(count));
     return {headerBottom, footerTop};
+}
+
+// The draft mark across the page, over what the page shows, faint enough to read through.
+void PaintDraftMark(QPainter& p, const QRectF& page, const QString& draft, double unit)
+{
+    p.save();
+    p.setFont(PaintFont(unit, 54, true));
+    p.setPen(QColor(176, 0, 32, 60));
+    p.translate(page.center());
+    p.rotate(-25);
+    const QRectF room(-page.width() * 0.6, -page.height() * 0.2, page.width() * 1.2, page.height() * 0.4);
+    p.drawText(room, Qt::AlignCenter, draft);
+    p.restore();
+}
+
+// Structure, element, survey date(s) and sensor of a page's survey, for its header.
+QString SurveyHeader(const SurveyObject& object, const SurveyRecords& records, int lang)
+{
+    const QString dates = !object.first.isValid() ? AnalysisText::DatesUnknown[lang]
+                          : object.first.date() == object.last.date()
+                              ? QLocale().toString(object.first.date(), QLocale::ShortFormat)
+                              : QLocale().toString(object.first.date(), QLocale::ShortFormat) +
+                                    QStringLiteral(" – ") +
+                                    QLocale().toString(object.last.date(), QLocale::ShortFormat);
+    return ReportText::Header[lang].arg(StructureOf(object, records), ElementOf(object, records), dates,
+                                        AnalysisText::SensorNames[std::size_t(object.sensor)][lang]);
+}
+
+// The identification block of the report's first page: who issues it, to whom, from which
+// file and instrument. Returns where the page's own content starts.
+double PaintIdentification(QPainter& p, const QRectF& page, double y,
+                           const std::vector<SurveyObject>& objects, const ReportOptions& options,
+                           double unit)
+{
+    const int lang = options.map.lang;
+    const ReportIssue& issue = options.issue;
+    const auto field = [lang](const TextPair& label, const QString& value) {
+        return label[lang] + QStringLiteral(": ") + (value.trimmed().isEmpty() ? QStringLiteral("—") : value);
+    };
+    QStringList serials;
+    for (const SurveyObject& o : objects) {
+        const auto it = options.records.find(SurveyKey(o));
+        if (it != options.records.end() && !it->second.instrumentSerial.trimmed().isEmpty() &&
+            !serials.contains(it->second.instrumentSerial.trimmed()))
+            serials << it->second.instrumentSerial.trimmed();
+    }
+    QStringList lines;
+    lines << field(ReportText::Number, issue.number) + QStringLiteral(";  ") +
+                 field(ReportText::Client, issue.client) + QStringLiteral(";  ") +
+                 field(ReportText::Engineer, issue.engineer) + QStringLiteral(";  ") +
+                 field(ReportText::IssueDate, issue.issued.isValid()
+                                                  ? QLocale().toString(issue.issued, QLocale::ShortFormat)
+                                                  : QString());
+    QString source = field(ReportText::SourceFile, QFileInfo(options.sourceFile).fileName()) +
+                     QStringLiteral(";  ") + field(ReportText::Serial, serials.join(QStringLiteral(", ")));
+    if (!options.firmwareDate.isEmpty())
+        source += QStringLiteral(";  ") + field(ReportText::Firmware, options.firmwareDate);
+    lines << source;
+    y = DrawLines(p, page, y + 6 * unit, {ReportText::IdentificationTitle[lang]}, unit, true);
+    y = DrawLines(p, page, y, lines, unit);
+    p.setPen(QPen(QColor(160, 160, 160), 0.6 * unit));
+    p.drawLine(QPointF(page.left(), y + 2 * unit), QPointF(page.right(), y + 2 * unit));
+    return y + 2 * unit;
 }
 
 QString PageHeading(const PageContext& c)
@@ -311,7 +422,8 @@ void PaintMapPage(const PageContext& c, const QRectF& body)
         top += DrawRows(p, QRectF(side.left(), top, side.width(), side.height()), risk.rows, unit) + 4 * unit;
         top = note(top, risk.unpairedLine);
         top = note(top, HeuristicNote[c.lang], true) + 8 * unit;
-        DrawRiskMatrix(p, QRectF(side.left(), top, side.width(), side.bottom() - top), c.lang, unit);
+        DrawRiskMatrix(p, QRectF(side.left(), top, side.width(), side.bottom() - top), c.thresholds, c.lang,
+                       unit);
         return;
     }
     p.drawText(QPointF(side.left(), side.top() + fm.ascent()), Statistics[c.lang]);
@@ -401,7 +513,7 @@ void SetUpSurveyReportPage(QPagedPaintDevice& device)
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
-std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects)
+std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects, bool combined)
 {
     std::vector<SurveyReportPage> pages;
     for (int k = 0; k < int(objects.size()); ++k) {
@@ -412,7 +524,7 @@ std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objec
         const int repeats = int(o.replacedReadings.size());
         for (int part = 0; part * kRepeatRowsPerPage < repeats; ++part)
             pages.push_back({k, ReportPageKind::Repeats, part});
-        if (o.sensor == SensorKind::Potential && PartnerOf(objects, k) >= 0)
+        if (combined && o.sensor == SensorKind::Potential && PartnerOf(objects, k) >= 0)
             pages.push_back({k, ReportPageKind::Combined});
     }
     return pages;
@@ -424,28 +536,38 @@ int PaintSurveyReport(QPagedPaintDevice& device, const ArchiveTable& table,
 {
     using namespace AnalysisText;
     const int lang = options.map.lang;
-    const std::vector<SurveyReportPage> pages = ReportPages(objects);
+    const std::vector<SurveyReportPage> pages = ReportPages(objects, options.issue.combinedPage);
     const int count = std::max<int>(1, int(pages.size()));
     QPainter p;
     if (!p.begin(&device)) return 0;
     const double unit = device.logicalDpiY() / 96.0;
     const QRectF page(0, 0, device.width(), device.height());
-    const QString titleLine = MainText::Caption[lang].trimmed() + QStringLiteral(" — ") + ReportTitle[lang];
-    const QString printed = QLocale().toString(options.printedAt, QLocale::ShortFormat);
+    FrameTexts frame;
+    frame.title = MainText::Caption[lang].trimmed() + QStringLiteral(" — ") + ReportTitle[lang];
+    frame.printed = QLocale().toString(options.printedAt, QLocale::ShortFormat);
+    if (!options.issue.number.trimmed().isEmpty())
+        frame.number = ReportText::Footer[lang].arg(options.issue.number.trimmed());
+    if (options.draft) frame.draft = ReportText::Draft[lang];
     bool first = true;
     for (int n = 1; n <= count; ++n) {
         if (n < firstPage || n > lastPage) continue;
         if (!first) device.newPage();
         first = false;
-        const auto [headerBottom, footerTop] = PaintFrame(p, page, titleLine, printed, n, count, lang, unit);
+        frame.survey = pages.empty() ? QString()
+                                     : SurveyHeader(objects[std::size_t(pages[std::size_t(n - 1)].object)],
+                                                    options.records, lang);
+        const auto [headerBottom, footerTop] = PaintFrame(p, page, frame, n, count, lang, unit);
+        double top = headerBottom;
+        if (n == 1) top = PaintIdentification(p, page, top, objects, options, unit);
         if (pages.empty()) {
             p.setFont(PaintFont(unit, 12));
-            p.drawText(QRectF(page.left(), headerBottom + 20 * unit, page.width(), 40 * unit), Qt::AlignLeft,
+            p.drawText(QRectF(page.left(), top + 20 * unit, page.width(), 40 * unit), Qt::AlignLeft,
                        NoObjects[lang]);
-            continue;
+        } else {
+            PaintSurveyPage(ContextOf(p, table, objects, options, pages[std::size_t(n - 1)], page, unit), top,
+                            footerTop);
         }
-        PaintSurveyPage(ContextOf(p, table, objects, options, pages[std::size_t(n - 1)], page, unit),
-                        headerBottom, footerTop);
+        if (options.draft) PaintDraftMark(p, page, frame.draft, unit);
     }
     p.end();
     return count;

@@ -56,7 +56,8 @@ struct SurveyReportPage {
     int part = 0;
     bool operator==(const SurveyReportPage&) const = default;
 };
-std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects);
+/// The combined pages go in only when `combined` is set.
+std::vector<SurveyReportPage> ReportPages(const std::vector<SurveyObject>& objects, bool combined = true);
 
 /// Paints the report; pages outside firstPage..lastPage are skipped. Returns the page count,
 /// 0 when the device cannot be painted on.

@@ -16,8 +16,8 @@ const TextPair PrintDraft{"Печатать черновик", "Print a draft"};
 const TextPair Draft{"ЧЕРНОВИК — не для выпуска", "DRAFT — not for issue"};
 /// Structure, element, survey date(s), sensor.
 const TextPair Header{"%1 · %2 · %3 · %4", "%1 · %2 · %3 · %4"};
-/// Report number, page n, page count.
-const TextPair Footer{"Отчёт № %1 · страница %2 из %3", "Report no. %1 · page %2 of %3"};
+/// The report number, in the footer of every page.
+const TextPair Footer{"Отчёт № %1", "Report no. %1"};
 const TextPair IdentificationTitle{"Сведения об отчёте", "Report identification"};
 const TextPair SourceFile{"Файл данных", "Source file"};
 const TextPair Serial{"Заводской номер прибора", "Instrument serial"};

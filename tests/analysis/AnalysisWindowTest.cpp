@@ -31,6 +31,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -476,7 +477,9 @@ TEST_F(AnalysisWindow, ReportToPdfHoldsEveryObjectsStatistics)
          {"Совмещённый риск", "Совмещение серий: по номеру серии", "Доли по 11 точкам с обоими измерениями",
           "низкий 1 (9,1 %)", "умеренный 7 (63,6 %)", "высокий 3 (27,3 %)", "очень высокий 0 (0,0 %)",
           "Без пары: 1 только потенциал, 0 только сопротивление",
-          "Матрица совмещённого риска — собственная эвристика lm11"}},
+          "Матрица совмещённого риска — собственная эвристика lm11",
+          // The matrix names its ranges: the resistivity classes' and the survey's own potentials'.
+          "> 100 кОм·см", "50 … 100", "10 … 50", "≤ 10 кОм·см", "> -120 мВ", "-270 … -120 мВ", "< -270 мВ"}},
         {3,
          {"Мост, Сопротивление", "Количество 11", "Среднее 40,5 кОм·см", "Медиана 42,0 кОм·см",
           "Стандартное отклонение 16,5 кОм·см", "Минимум 21,0 кОм·см", "Максимум 63,0 кОм·см",
@@ -966,6 +969,54 @@ TEST_F(AnalysisWindow, TheReportHoldsTheSurveysTickedForItAndKeepsWhatWasTyped)
     EXPECT_TRUE(again.allAnswered());
     EXPECT_TRUE(again.unexpected().isEmpty()) << again.unexpected().join("; ").toStdString();
     EXPECT_EQ(number, "R-17");
+}
+
+TEST_F(AnalysisWindow, EachPageNamesItsSurveyAndTheReportAndOnlyADraftIsMarked)
+{
+    const auto form = Open(BridgeTable());
+    form->setProjectPath(dir_.filePath("bridge.ar"));
+    const ReportIssue issue{"R-17", "ООО Мост", "И. Петров", QDate(2026, 12, 1), false};
+    const QString draft = dir_.filePath("draft.pdf");
+    EXPECT_FALSE(ReportEverySurvey(*form, issue).isEmpty()); // no survey has a record yet
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(draft); }));
+    QStringList pages = PdfPages(draft);
+    ASSERT_EQ(pages.size(), 6); // without the combined page
+    for (const char* t :
+         {"Сведения об отчёте", "Номер отчёта: R-17", "Заказчик: ООО Мост", "Инженер: И. Петров",
+          "Дата выпуска: 01.12.2026", "Файл данных: bridge.ar", "Заводской номер прибора: —"})
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(t))) << t << "\n" << pages[0].toStdString();
+    for (int n = 0; n < pages.size(); ++n) {
+        EXPECT_TRUE(pages[n].contains("Отчёт № R-17")) << n;
+        EXPECT_TRUE(pages[n].contains("ЧЕРНОВИК — не для выпуска")) << n;
+        EXPECT_TRUE(pages[n].contains(QStringLiteral("Страница %1 из 6").arg(n + 1))) << n;
+        EXPECT_TRUE(pages[n].contains(QRegularExpression("(Мост · Мост|Стена · Стена) · [0-9.]+ · Потенциал|"
+                                                         "Мост · Мост · [0-9.]+ · Сопротивление")))
+            << n << "\n"
+            << pages[n].toStdString();
+    }
+    EXPECT_FALSE(pages[1].contains("Сведения об отчёте"));
+
+    // Every survey's record filled in as an issued report needs: no draft mark anywhere.
+    for (int k = 0; k < int(form->objects().size()); ++k) {
+        ClickObject(form.get(), k);
+        SurveyRecord record = form->currentRecord();
+        record.structure = "Путепровод 12";
+        record.instrumentSerial = "LM-0417";
+        record.electrode = ReferenceElectrode(Electrode::CuCuSO4);
+        record.concreteTemperature = 18;
+        form->setCurrentRecord(record);
+    }
+    ASSERT_TRUE(WaitForSaves(form.get()));
+    EXPECT_TRUE(ReportEverySurvey(*form, issue).isEmpty());
+    const QString issued = dir_.filePath("issued.pdf");
+    ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(issued); }));
+    pages = PdfPages(issued);
+    ASSERT_EQ(pages.size(), 6);
+    EXPECT_TRUE(pages[0].contains("Заводской номер прибора: LM-0417")) << pages[0].toStdString();
+    for (const QString& page : pages) {
+        EXPECT_FALSE(page.contains("ЧЕРНОВИК")) << page.toStdString();
+        EXPECT_TRUE(page.contains("Путепровод 12 · ")) << page.toStdString();
+    }
 }
 
 } // namespace

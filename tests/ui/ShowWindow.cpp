@@ -3,7 +3,10 @@
 // screen of any size:
 //   show_window [ru|en] [main|reading|settings|diagram|screenshot|analysis|about|help]
 //   show_window [ru|en] report          the survey report's print preview
-//   show_window [ru|en] pdf FILE        the survey report written to FILE, then the program ends
+//   show_window [ru|en] pdf FILE [OBJECT]  the survey report written to FILE, then the program ends;
+//                                       with OBJECT, of the first survey whose list entry holds that
+//                                       text and its structure, as the report dialog ticks them
+#include "analysis/ReportDialog.h"
 #include "app/SharedState.h"
 #include "ui/Unit1.h"
 #include "widgets/AppStyle.h"
@@ -12,6 +15,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -58,8 +63,29 @@ int main(int argc, char** argv)
             // The file dialog is answered with the name given; then the analysis closes and
             // the program ends.
             const QString file = args.value(3);
+            const QString object = args.value(4);
             auto* answer = new QTimer(&form);
-            QObject::connect(answer, &QTimer::timeout, &form, [file, answer] {
+            QObject::connect(answer, &QTimer::timeout, &form, [file, object, answer] {
+                QWidget* front = QApplication::activeModalWidget();
+                if (auto* dialog = dynamic_cast<ReportDialog*>(front)) {
+                    // Who issues the report, as an engineer would type it.
+                    const bool en = dialog->windowTitle().startsWith(QLatin1String("Report"));
+                    dialog->findChild<QLineEdit*>(QStringLiteral("ReportNumber"))
+                        ->setText(QStringLiteral("2014/017"));
+                    dialog->findChild<QLineEdit*>(QStringLiteral("Client"))
+                        ->setText(en ? QStringLiteral("City roads department")
+                                     : QStringLiteral("Дорожный департамент"));
+                    dialog->findChild<QLineEdit*>(QStringLiteral("Engineer"))
+                        ->setText(en ? QStringLiteral("A. Petrov") : QStringLiteral("А. Петров"));
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                    return;
+                }
+                if (auto* refused = qobject_cast<QMessageBox*>(front);
+                    refused && refused->objectName() == QLatin1String("ReportRefused")) {
+                    for (QAbstractButton* b : refused->buttons())
+                        if (refused->buttonRole(b) == QMessageBox::AcceptRole) b->click(); // print a draft
+                    return;
+                }
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
                         answer->stop();
@@ -75,6 +101,13 @@ int main(int argc, char** argv)
                         answer->stop();
                         analysis->close();
                     } else if (auto* button = analysis->findChild<QPushButton*>(QStringLiteral("Button4"))) {
+                        if (auto* list = analysis->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+                            list && !object.isEmpty())
+                            for (int row = 0; row < list->count(); ++row)
+                                if (list->item(row)->text().contains(object)) {
+                                    list->setCurrentRow(row);
+                                    break;
+                                }
                         // Later, so that this timer keeps ticking while the file dialog runs.
                         QTimer::singleShot(0, button, &QPushButton::click);
                     }
