@@ -869,4 +869,18 @@ TEST(VisitEdits, JoinsAndSplitsUndoEachOtherAndApplyWhateverTheirOrder)
     EXPECT_EQ(Titles(GroupSurveys(table, edits)),
               (std::vector<QString>{"Wall, Potential, 01.07.2024 – 02.07.2024", "Pier, Potential, 01.07.2024",
                                     "Wall, Potential, 03.07.2024"}));
+
+    // A visit of two days joined to the next, then split inside its first part: the part from the
+    // split day goes on into the joined visit.
+    const ArchiveTable later =
+        FixtureTable(Joined({WallVisits(), OldestFirst("Wall", 0, 1, 2, 3, "20.07.2024", 9, -400)}));
+    const std::vector<SurveyObject> four = GroupSurveys(later);
+    ASSERT_EQ(four.size(), 4u);
+    edits = {};
+    JoinVisits(edits, second, SurveyKey(four[3]));
+    SplitVisit(edits, second, QDate(2024, 7, 3));
+    EXPECT_EQ(
+        Titles(GroupSurveys(later, edits)),
+        (std::vector<QString>{"Wall, Potential, 01.07.2024", "Pier, Potential, 01.07.2024",
+                              "Wall, Potential, 02.07.2024", "Wall, Potential, 03.07.2024 – 20.07.2024"}));
 }
