@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -107,12 +108,9 @@ void AnalysisWindow::createListAndViews()
     namespace AT = AnalysisText;
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    for (const SurveyObject& o : objects_) {
-        auto* item = new QListWidgetItem(ObjectTitle(o, lang_) + QStringLiteral(" (%1)").arg(o.points.size()),
-                                         ListBox1);
-        item->setData(Qt::AccessibleTextRole, item->text());
-        if (o.points.empty()) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    }
+    fillList();
+    Button8 = Button(this, lang_, "Button8", AT::JoinVisits);
+    Button9 = Button(this, lang_, "Button9", AT::SplitVisit);
     MapView1 = new SurveyMapView(table_, this);
     MapView1->setObjectName(QStringLiteral("MapView1"));
     Label6 = new QLabel(textOf(AT::Statistics), this);
@@ -140,6 +138,18 @@ void AnalysisWindow::createListAndViews()
     Chart2 = new DistributionView(1, this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
     Chart2->setAccessibleName(textOf(AT::Cumulative));
+}
+
+void AnalysisWindow::fillList()
+{
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    for (const SurveyObject& o : objects_) {
+        auto* item = new QListWidgetItem(ObjectTitle(o, lang_) + QStringLiteral(" (%1)").arg(o.points.size()),
+                                         ListBox1);
+        item->setData(Qt::AccessibleTextRole, item->text());
+        if (o.points.empty()) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
 }
 
 void AnalysisWindow::createEvaluationControls()
@@ -227,6 +237,8 @@ void AnalysisWindow::layOut()
     auto* left = new QVBoxLayout;
     left->addWidget(LabelFor(this, lang_, "Label1", AT::Objects, ListBox1));
     left->addWidget(ListBox1, 1);
+    left->addWidget(Button8);
+    left->addWidget(Button9);
     left->addWidget(LabelFor(this, lang_, "Label2", AT::Electrode, ComboBox1));
     left->addWidget(ComboBox1);
     left->addWidget(LabelFor(this, lang_, "Label15", AT::OtherOffset, SpinEdit4));
@@ -313,6 +325,8 @@ void AnalysisWindow::connectControls()
         connect(b, &QCheckBox::toggled, this, &AnalysisWindow::GeometryChange);
     connect(Button6, &QPushButton::clicked, this, &AnalysisWindow::Button6Click);
     connect(Button7, &QPushButton::clicked, this, &AnalysisWindow::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &AnalysisWindow::Button8Click);
+    connect(Button9, &QPushButton::clicked, this, &AnalysisWindow::Button9Click);
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -429,6 +443,8 @@ void AnalysisWindow::refreshGeometry(const SurveyObject* object)
     for (QWidget* w :
          std::initializer_list<QWidget*>{ComboBox5, CheckBox1, CheckBox2, CheckBox3, Button6, Button7})
         w->setEnabled(object != nullptr);
+    Button8->setEnabled(object && PreviousVisit(objects_, currentObject()) >= 0);
+    Button9->setEnabled(object && MeasurementDays(table_, *object).size() > 1);
     if (object) {
         const QSignalBlocker block(SpinEdit1);
         SpinEdit1->setValue(intervals_[std::size_t(object->sensor)]);
@@ -826,6 +842,12 @@ void AnalysisWindow::setProjectPath(const QString& projectPath)
     recordPath_ = RecordFilePath(projectPath);
     RecordsLoad load = LoadRecords(recordPath_);
     records_ = std::move(load.records);
+    visitEdits_ = LoadVisitEdits(recordPath_);
+    if (!visitEdits_.empty()) {
+        const int shown = currentObject();
+        const QString key = shown >= 0 ? SurveyKey(objects_[std::size_t(shown)]) : QString();
+        regroup([&](const SurveyObject& o) { return SurveyKey(o) == key; });
+    }
     movedDayKeys_ = MigrateDayKeys(records_, objects_);
     Label12->setText(load.error.isEmpty() ? QString() : textOf(AnalysisText::RecordDamaged).arg(load.error));
     Label12->setVisible(!load.error.isEmpty());
@@ -928,4 +950,86 @@ void AnalysisWindow::Button7Click()
                                                       textOf(AnalysisText::CsvFilter));
     if (name.isEmpty()) return;
     if (!writeCsv(name)) ErrorBox(textOf(MainText::SaveFailed) + QLatin1Char('\n') + name, lang_);
+}
+
+void AnalysisWindow::regroup(const std::function<bool(const SurveyObject&)>& shown)
+{
+    objects_ = GroupSurveys(table_, visitEdits_);
+    reportChosen_.clear(); // indices into the surveys as they were
+    fillList();
+    int row = -1;
+    for (int k = 0; k < int(objects_.size()) && row < 0; ++k)
+        if (!objects_[std::size_t(k)].points.empty() && shown(objects_[std::size_t(k)])) row = k;
+    for (int k = 0; k < int(objects_.size()) && row < 0; ++k)
+        if (!objects_[std::size_t(k)].points.empty()) row = k;
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
+    ListBox1Click();
+}
+
+void AnalysisWindow::changeVisits(const std::function<void(VisitEdits&)>& change)
+{
+    change(visitEdits_);
+    if (recordPath_.isEmpty()) recordPath_ = RecordFilePath(QString());
+    // The change, not the window's list, goes into the file: edits another window keeps there stay.
+    const QString path = recordPath_;
+    SaveInBackground(
+        this, [path, change] { return SaveVisitEdits(path, change); },
+        [this, path](const SaveResult& result) {
+            if (result) return;
+            Label12->setText(textOf(AnalysisText::VisitEditsNotSaved)
+                                 .arg(QDir::toNativeSeparators(path), SaveReasonText(result, lang_)));
+            Label12->setVisible(true);
+        });
+}
+
+void AnalysisWindow::Button8Click()
+{
+    const int k = currentObject();
+    const int previous = PreviousVisit(objects_, k);
+    if (k < 0 || previous < 0) return;
+    const QString earlier = SurveyKey(objects_[std::size_t(previous)]);
+    const QString later = SurveyKey(objects_[std::size_t(k)]);
+    changeVisits([earlier, later](VisitEdits& edits) { JoinVisits(edits, earlier, later); });
+    regroup([&](const SurveyObject& o) { return SurveyKey(o) == earlier; });
+    // The joined survey keeps the earlier visit's key; the later visit's record goes with it
+    // where the earlier one has none (and stays under its own key for a split back).
+    const int joined = currentObject();
+    const auto record = records_.find(later);
+    if (joined >= 0 && SurveyKey(objects_[std::size_t(joined)]) == earlier && !records_.contains(earlier) &&
+        record != records_.end())
+        setCurrentRecord(SurveyRecord(record->second));
+}
+
+void AnalysisWindow::Button9Click()
+{
+    const int k = currentObject();
+    if (k < 0) return;
+    std::vector<QDate> days = MeasurementDays(table_, objects_[std::size_t(k)]);
+    if (days.size() < 2) return;
+    days.erase(days.begin()); // at its first day nothing would be left before the split
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SplitDialog1"));
+    dialog.setWindowTitle(textOf(AnalysisText::SplitDayTitle));
+    auto* day = new QComboBox(&dialog);
+    day->setObjectName(QStringLiteral("ComboBox6"));
+    for (const QDate& d : days) day->addItem(d.toString(QStringLiteral("dd.MM.yyyy")));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(LabelFor(&dialog, lang_, "Label19", AnalysisText::SplitDayLabel, day));
+    column->addWidget(day);
+    column->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || day->currentIndex() < 0) return;
+    const QDate at = days[std::size_t(day->currentIndex())];
+    const SurveyObject split = objects_[std::size_t(k)];
+    const QString key = SurveyKey(split);
+    changeVisits([key, at](VisitEdits& edits) { SplitVisit(edits, key, at); });
+    // Shown: the visit that begins at the day.
+    regroup([&](const SurveyObject& o) {
+        return o.sensor == split.sensor && SameObjectName(o.name, split.name) && o.first.date() == at;
+    });
 }

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,7 +60,8 @@ public:
     /// is marked as a draft. Returns what it lacks (MissingForReport).
     QStringList setReportChoice(const std::vector<int>& chosen, const ReportIssue& issue);
     /// Reads the survey records kept beside the project saved at `projectPath` (empty for an
-    /// unsaved read). A damaged record file is reported in the window and left as it is.
+    /// unsaved read), and groups the surveys again with the visits joined and split by hand that
+    /// the file keeps. A damaged record file is reported in the window and left as it is.
     void setProjectPath(const QString& projectPath);
     /// The record of the selected survey (with its unit and orientation).
     SurveyRecord currentRecord() const;
@@ -100,9 +102,18 @@ public slots:
     void GeometryChange(); // unit, mirrors, turn or automatic interval
     void Button6Click();   // survey record dialog
     void Button7Click();   // grid to CSV
+    void Button8Click();   // join with the previous visit
+    void Button9Click();   // split at a day
 
 private:
     void createListAndViews();
+    void fillList();
+    /// Groups the table again with the user's visit edits and selects the first survey `shown`
+    /// accepts, else the first that has readings.
+    void regroup(const std::function<bool(const SurveyObject&)>& shown);
+    /// Changes the visit edits by `change` and saves the change into the record file off the
+    /// window thread.
+    void changeVisits(const std::function<void(VisitEdits&)>& change);
     void createEvaluationControls();
     void createOtherControls();
     void layOut();
@@ -141,6 +152,7 @@ private:
     std::vector<int> reportChosen_;
     ReportIssue reportIssue_;
     bool reportDraft_ = false;
+    VisitEdits visitEdits_;             ///< visits joined and split by hand, as the record file keeps them
     std::vector<QString> movedDayKeys_; ///< version-1 keys moved to their survey's key, dropped on save
     // Unit and orientation for a survey that has no record yet: the last ones chosen.
     LengthUnit lastUnit_ = LengthUnit::Centimetre;
@@ -172,7 +184,9 @@ private:
     QCheckBox* CheckBox5 = nullptr; // continuous scale common to all surveys of the sensor
     QPushButton* Button6 = nullptr;
     QPushButton* Button7 = nullptr;
-    QLabel* Label12 = nullptr; // record file problems
+    QPushButton* Button8 = nullptr; // join with the previous visit
+    QPushButton* Button9 = nullptr; // split at a day
+    QLabel* Label12 = nullptr;      // record file problems
     SurveyMapView* MapView1 = nullptr;
     QLabel* Label6 = nullptr; // statistics heading
     QTableWidget* StringGrid1 = nullptr;

@@ -1,6 +1,7 @@
 #include "Survey.h"
 
 #include "Statistics.h"
+#include "SurveyCsv.h"
 #include "SurveyGeometry.h"
 #include "archive/ArchiveTable.h"
 #include "texts/Texts.h"
@@ -349,15 +350,96 @@ SurveyObject SurveyOfVisit(const ArchiveTable& table, SensorKind sensor, const R
     return o;
 }
 
+// The key of the survey a visit makes (SurveyKey), without making the survey.
+QString KeyOfVisit(const ArchiveTable& table, SensorKind sensor, const Run& run)
+{
+    SurveyObject o;
+    o.name = table.cell(1, run.front()->row);
+    o.sensor = sensor;
+    // As SurveyOfVisit takes it: the first reading that is readable and dated.
+    const auto first = std::find_if(run.begin(), run.end(),
+                                    [](const Reading* r) { return r->readable && r->day.isValid(); });
+    if (first != run.end()) o.first = MomentOf(*first);
+    return SurveyKey(o);
+}
+
+// A visit while the user's edits are applied: its readings, its key, and every key it was known
+// by (its own and those of the visits it was split from), so that an edit made after a split or
+// a join still finds its visit whatever order the edits are applied in.
+struct EditedVisit {
+    Run run;
+    QString key;
+    std::set<QString> known;
+};
+
+// Splits visits[k] at `day`: the readings before it (and those without a date) stay, those from
+// it on make the next visit. False where `day` is not one of the visit's days or is its first.
+bool SplitAt(const ArchiveTable& table, SensorKind sensor, std::vector<EditedVisit>& visits, std::size_t k,
+             const QDate& day)
+{
+    Run& run = visits[k].run;
+    const auto dated =
+        std::find_if(run.begin(), run.end(), [](const Reading* r) { return r->day.isValid(); });
+    const auto from = std::find_if(run.begin(), run.end(),
+                                   [&](const Reading* r) { return r->day.isValid() && r->day >= day; });
+    if (dated == run.end() || (*dated)->day >= day || from == run.end() || (*from)->day != day) return false;
+    EditedVisit later{Run(from, run.end()), {}, visits[k].known};
+    run.erase(from, run.end());
+    later.key = KeyOfVisit(table, sensor, later.run);
+    later.known.insert(later.key);
+    visits.insert(visits.begin() + std::ptrdiff_t(k) + 1, std::move(later));
+    return true;
+}
+
+// The visits of one object and sensor after the user's joins and splits. Each edit applies once,
+// as soon as the visits it names are there (splits before joins in each round); one whose keys
+// name none of these visits changes nothing.
+std::vector<Run> EditVisits(const ArchiveTable& table, SensorKind sensor, std::vector<Run> runs,
+                            const VisitEdits& edits)
+{
+    std::vector<EditedVisit> visits;
+    for (Run& run : runs) {
+        const QString key = KeyOfVisit(table, sensor, run);
+        visits.push_back({std::move(run), key, {key}});
+    }
+    std::vector<bool> splitDone(edits.splits.size()), joinDone(edits.joins.size());
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t e = 0; e < edits.splits.size(); ++e) {
+            const VisitSplit& split = edits.splits[e];
+            for (std::size_t k = 0; k < visits.size() && !splitDone[e]; ++k)
+                if (visits[k].known.count(split.survey) && SplitAt(table, sensor, visits, k, split.day))
+                    splitDone[e] = changed = true;
+        }
+        for (std::size_t e = 0; e < edits.joins.size(); ++e) {
+            const VisitJoin& join = edits.joins[e];
+            for (std::size_t k = 1; k < visits.size() && !joinDone[e]; ++k) {
+                EditedVisit &earlier = visits[k - 1], &later = visits[k];
+                if (later.key != join.later || !earlier.known.count(join.earlier)) continue;
+                // Both in measuring order and one after the other: together still in order.
+                earlier.run.insert(earlier.run.end(), later.run.begin(), later.run.end());
+                earlier.known.merge(later.known);
+                visits.erase(visits.begin() + std::ptrdiff_t(k));
+                joinDone[e] = changed = true;
+            }
+        }
+    }
+    std::vector<Run> edited;
+    for (EditedVisit& v : visits) edited.push_back(std::move(v.run));
+    return edited;
+}
+
 } // namespace
 
-std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table)
+std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table, const VisitEdits& edits)
 {
     std::map<std::pair<QString, int>, ReadingGroup> groups = ReadingGroups(table);
     std::vector<SurveyObject> surveys;
-    for (auto& [key, g] : groups)
-        for (const Run& run : Visits(table, g.readings))
-            surveys.push_back(SurveyOfVisit(table, g.sensor, run));
+    for (auto& [key, g] : groups) {
+        std::vector<Run> runs = Visits(table, g.readings);
+        if (!edits.empty()) runs = EditVisits(table, g.sensor, std::move(runs), edits);
+        for (const Run& run : runs) surveys.push_back(SurveyOfVisit(table, g.sensor, run));
+    }
     std::stable_sort(surveys.begin(), surveys.end(), [](const SurveyObject& a, const SurveyObject& b) {
         if (a.first != b.first) return a.first < b.first;
         const QString ka = NameKey(a.name), kb = NameKey(b.name);
@@ -508,4 +590,30 @@ DateRange MeasurementDates(const ArchiveTable& table, const SurveyObject& object
         if (!range.last.isValid() || moment > range.last) range.last = moment;
     }
     return range;
+}
+
+int PreviousVisit(const std::vector<SurveyObject>& surveys, int index)
+{
+    if (index < 0 || index >= int(surveys.size())) return -1;
+    const SurveyObject& o = surveys[std::size_t(index)];
+    if (!o.first.isValid()) return -1;
+    int previous = -1;
+    for (int k = 0; k < int(surveys.size()); ++k) {
+        const SurveyObject& c = surveys[std::size_t(k)];
+        if (k == index || c.sensor != o.sensor || !c.first.isValid() || c.first >= o.first ||
+            !SameObjectName(c.name, o.name))
+            continue;
+        if (previous < 0 || c.first > surveys[std::size_t(previous)].first) previous = k;
+    }
+    return previous;
+}
+
+std::vector<QDate> MeasurementDays(const ArchiveTable& table, const SurveyObject& survey)
+{
+    std::set<QDate> days;
+    for (const SurveyPoint& p : survey.points)
+        if (const QDate d = ReadingDate(table.cell(9, p.row)); d.isValid()) days.insert(d);
+    for (const ReplacedReading& r : survey.replacedReadings)
+        if (r.earlierAt.isValid()) days.insert(r.earlierAt.date());
+    return {days.begin(), days.end()};
 }

@@ -4,6 +4,7 @@
 #include "CorrosionClasses.h"
 #include "SurveyGeometry.h"
 #include "ValueGrid.h"
+#include "VisitEdits.h"
 #include "diagram/Surfaces.h"
 
 #include <QDateTime>
@@ -114,7 +115,17 @@ inline constexpr int kVisitGapDays = 7;
 /// return visit whose numbering goes on from the earlier one). Within a survey the latest reading of a
 /// position counts and the others are counted as replaced; equal moments keep the larger value, so that the
 /// row order never matters. Surveys come in the order of their first reading, then name, then sensor.
-std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table);
+/// The user's `edits` then join visits to the visit before them and split surveys at a day; an
+/// edit whose keys name no survey of the table changes nothing.
+std::vector<SurveyObject> GroupSurveys(const ArchiveTable& table, const VisitEdits& edits = {});
+
+/// The visit before `surveys[index]`: the nearest survey of the same object and sensor whose first
+/// reading came earlier, or -1 (also for a survey without dates).
+int PreviousVisit(const std::vector<SurveyObject>& surveys, int index);
+
+/// The days on which the readings of `survey` (those that count and those replaced) were taken,
+/// earliest first.
+std::vector<QDate> MeasurementDays(const ArchiveTable& table, const SurveyObject& survey);
 
 /// Object names compare as the diagram compares them: Latin letters regardless of case.
 bool SameObjectName(const QString& a, const QString& b);

@@ -60,7 +60,9 @@ using SurveyRecords = std::map<QString, SurveyRecord>;
 /// The version of the record file this program writes. Version 1 named a survey by the day of
 /// its first reading; version 2 by the moment; version 3 adds the evaluation (electrode picked
 /// from the list, thresholds and their source, temperatures as numbers, tolerances), where the
-/// earlier versions had the electrode and the temperatures as free texts.
+/// earlier versions had the electrode and the temperatures as free texts. Beside "surveys" the file
+/// keeps the report's issue details ("report") and the visits joined and split by hand ("joins",
+/// "splits", see VisitEdits), which a file of any version may lack.
 inline constexpr int kRecordFileVersion = 3;
 
 /// A temperature text as a number of °C ("12,5", "12.5 °C", "-3"); none when it is no number.

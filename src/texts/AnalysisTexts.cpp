@@ -236,4 +236,10 @@ const TextPair MissingForIssueLine{"Для выпуска отчёта не хв
                                    "Missing before the report issues: %1"};
 const TextPair EvaluationOfPartner{"Оценка потенциалов — по паспорту обследования потенциала",
                                    "Potentials are evaluated by the potential survey's record"};
+const TextPair JoinVisits{"Объединить с предыдущим визитом", "Join with the previous visit"};
+const TextPair SplitVisit{"Разделить по дню...", "Split at a day..."};
+const TextPair SplitDayTitle{"Разделить по дню", "Split at a day"};
+const TextPair SplitDayLabel{"Новый визит начинается с дня:", "The new visit begins on:"};
+const TextPair VisitEditsNotSaved{"Объединение и разделение визитов не сохранены: %1\n%2",
+                                  "The joined and split visits were not saved: %1\n%2"};
 } // namespace AnalysisText

@@ -55,6 +55,8 @@ extern const TextPair OtherElectrodeLine, OffsetFromCuCuSO4, ConvertedLimits, Ot
     ResistivityTolerance, ToleranceLine, TemperatureLine, TemperatureNotRecorded, TemperatureNote, AirName,
     ConcreteName, MissingElectrode, MissingReason, MissingTemperature, MissingForIssueLine,
     EvaluationOfPartner;
+// Visits joined and split by hand in the survey list.
+extern const TextPair JoinVisits, SplitVisit, SplitDayTitle, SplitDayLabel, VisitEditsNotSaved;
 /// The choices of the thresholds' source, in the order of ThresholdSource.
 extern const std::array<TextPair, 3> ThresholdSourceChoices;
 } // namespace AnalysisText

@@ -346,3 +346,76 @@ TEST_F(GeometryWindow, CommonScaleSpansEverySurveyOfTheSensor)
     list->setCurrentRow(1);
     EXPECT_EQ(scaleText(), common);
 }
+
+TEST_F(GeometryWindow, VisitsJoinedInTheListStayJoinedWhenTheProjectOpensAgain)
+{
+    // The bridge's series 1-2 on 1 July and again on 2 July: two visits.
+    std::vector<FixtureRow> rows;
+    for (const QString& day : {QStringLiteral("01.07.2024"), QStringLiteral("02.07.2024")})
+        for (int s = 1; s <= 2; ++s)
+            for (int p = 1; p <= 3; ++p) {
+                FixtureRow r;
+                r.series = s;
+                r.point = p;
+                r.length = 3;
+                r.value = QString::number(-150 - 30 * s - 20 * p - (day.startsWith("02") ? 100 : 0));
+                r.date = day;
+                r.time = QStringLiteral("09:%1:00").arg(10 + 3 * s + p);
+                rows.push_back(r);
+            }
+    const ArchiveTable table = FixtureTable(rows);
+    const QString project = dir_.filePath(QStringLiteral("bridge.ar"));
+    {
+        AnalysisWindow form(table, {}, 1);
+        form.setProjectPath(project);
+        auto* list = Find<QListWidget>(form, "ListBox1");
+        auto* join = Find<QPushButton>(form, "Button8");
+        auto* split = Find<QPushButton>(form, "Button9");
+        ASSERT_TRUE(list && join && split);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(join->text(), QStringLiteral("Join with the previous visit"));
+        EXPECT_FALSE(join->isEnabled());  // no visit before the first
+        EXPECT_FALSE(split->isEnabled()); // one day only
+        list->setCurrentRow(1);
+        SurveyRecord second;
+        second.structure = QStringLiteral("Viaduct km 12");
+        form.setCurrentRecord(second);
+        ASSERT_TRUE(join->isEnabled());
+        QTest::mouseClick(join, Qt::LeftButton);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Мост, Potential, 01.07.2024 – 02.07.2024 (6)"));
+        EXPECT_EQ(form.currentObject(), 0);
+        EXPECT_EQ(form.objects()[0].replaced, 6);
+        // The later visit's record goes with it to the joined survey, which had none.
+        EXPECT_EQ(form.currentRecord().structure, QStringLiteral("Viaduct km 12"));
+        EXPECT_FALSE(join->isEnabled());
+        EXPECT_TRUE(split->isEnabled());
+        ASSERT_TRUE(WaitForSaves(&form));
+        EXPECT_TRUE(form.recordProblem().isEmpty()) << form.recordProblem().toStdString();
+    }
+    AnalysisWindow again(table, {}, 1);
+    again.setProjectPath(project);
+    auto* list = Find<QListWidget>(again, "ListBox1");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(again.currentRecord().structure, QStringLiteral("Viaduct km 12"));
+
+    // Split back at the second day through the dialog: the join is undone.
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* day = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox6"));
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->count(), 1); // the first day cannot start the new visit
+        EXPECT_EQ(day->currentText(), QStringLiteral("02.07.2024"));
+        picked = true;
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(Find<QPushButton>(again, "Button9"), Qt::LeftButton);
+    EXPECT_TRUE(picked);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(again.currentObject(), 1); // the visit from the day on
+    ASSERT_TRUE(WaitForSaves(&again));
+    EXPECT_TRUE(LoadVisitEdits(RecordFilePath(project)).empty());
+}

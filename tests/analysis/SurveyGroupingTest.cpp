@@ -64,10 +64,10 @@ struct Digest {
     }
 };
 
-std::vector<Digest> DigestOf(const ArchiveTable& table)
+std::vector<Digest> DigestOf(const std::vector<SurveyObject>& surveys)
 {
     std::vector<Digest> digests;
-    for (const SurveyObject& o : GroupSurveys(table)) {
+    for (const SurveyObject& o : surveys) {
         Digest d{ObjectTitle(o, 1), o.replaced, o.unreadable, o.stepX, o.firstPoint,
                  o.firstSeries,     {},         {},           {}};
         for (const SurveyPoint& p : o.points) d.points.emplace_back(p.series, p.point, p.value);
@@ -79,6 +79,8 @@ std::vector<Digest> DigestOf(const ArchiveTable& table)
     }
     return digests;
 }
+
+std::vector<Digest> DigestOf(const ArchiveTable& table) { return DigestOf(GroupSurveys(table)); }
 
 // Two objects, both sensors, a repeat survey days later, a re-measured position and an
 // unreadable row: everything the grouping has to get right at once.
@@ -715,4 +717,170 @@ TEST(Positions, StepsThatChangeAreNamedSeriesBySeries)
                   " м; серия 6: " + QLocale().toString(0.2) + " × " + QLocale().toString(0.3) + " м");
     for (FixtureRow& r : rows) r.stepX = 20;
     EXPECT_EQ(StepsChangeText(GroupSurveys(FixtureTable(rows))[0], LengthUnit::Centimetre, 1), QString());
+}
+
+namespace {
+
+std::vector<FixtureRow> Joined(std::initializer_list<std::vector<FixtureRow>> parts)
+{
+    std::vector<FixtureRow> rows;
+    for (const std::vector<FixtureRow>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+// A wall visited three times: series 1-2 on 1 July; series 1-2 again on 2 July, continued with
+// series 3-4 on 3 July (steps 25 × 30 cm from then on); and a pier on 1 July.
+std::vector<FixtureRow> WallVisits()
+{
+    std::vector<FixtureRow> third = OldestFirst("Wall", 0, 3, 2, 3, "03.07.2024", 8, -300);
+    for (FixtureRow& r : third) r.stepX = 25;
+    return Joined({OldestFirst("Wall", 0, 1, 2, 3, "01.07.2024", 9, -100),
+                   OldestFirst("Wall", 0, 1, 2, 3, "02.07.2024", 9, -200), third,
+                   OldestFirst("Pier", 0, 1, 1, 3, "01.07.2024", 14, -400)});
+}
+
+std::vector<QString> Titles(const std::vector<SurveyObject>& surveys)
+{
+    std::vector<QString> titles;
+    for (const SurveyObject& o : surveys) titles.push_back(ObjectTitle(o, 1));
+    return titles;
+}
+
+} // namespace
+
+TEST(VisitEdits, AJoinMakesOneSurveyInWhichTheLaterReadingCounts)
+{
+    const ArchiveTable table = FixtureTable(WallVisits());
+    const std::vector<SurveyObject> visits = GroupSurveys(table);
+    ASSERT_EQ(Titles(visits),
+              (std::vector<QString>{"Wall, Potential, 01.07.2024", "Pier, Potential, 01.07.2024",
+                                    "Wall, Potential, 02.07.2024 – 03.07.2024"}));
+    const VisitEdits edits{{{SurveyKey(visits[0]), SurveyKey(visits[2])}}, {}};
+    const std::vector<SurveyObject> joined = GroupSurveys(table, edits);
+    ASSERT_EQ(Titles(joined), (std::vector<QString>{"Wall, Potential, 01.07.2024 – 03.07.2024",
+                                                    "Pier, Potential, 01.07.2024"}));
+    const SurveyObject& wall = joined[0];
+    EXPECT_EQ(SurveyKey(wall), SurveyKey(visits[0]));
+    // Series 1-2 from 2 July replace those of 1 July; series 3-4 come from 3 July.
+    std::vector<double> expected;
+    for (int s = 1; s <= 4; ++s)
+        for (int p = 1; p <= 3; ++p) expected.push_back((s <= 2 ? -200 : -300) - 7 * s - 3 * p);
+    EXPECT_EQ(wall.values(), expected);
+    EXPECT_EQ(wall.replaced, 6);
+    ASSERT_EQ(wall.replacedReadings.size(), 6u);
+    EXPECT_EQ(wall.replacedReadings[0].earlierValue, -100 - 7 - 3);
+    EXPECT_EQ(wall.replacedReadings[0].keptValue, -200 - 7 - 3);
+    EXPECT_EQ(wall.grid.rows(), 4);
+    EXPECT_EQ(wall.grid.at(0, 0), -200 - 7 - 3);
+    EXPECT_EQ(wall.first, visits[0].first);
+    EXPECT_EQ(wall.last, visits[2].last);
+    EXPECT_EQ(wall.stepX, 20);
+    EXPECT_TRUE(wall.stepsChange());
+    EXPECT_EQ(MeasurementDays(table, wall),
+              (std::vector<QDate>{QDate(2024, 7, 1), QDate(2024, 7, 2), QDate(2024, 7, 3)}));
+    EXPECT_EQ(PreviousVisit(joined, 0), -1);
+    EXPECT_EQ(PreviousVisit(visits, 2), 0);
+    EXPECT_EQ(PreviousVisit(visits, 1), -1); // the pier's only visit
+}
+
+TEST(VisitEdits, ASplitGivesTheSurveysOfEachDaysReadingsAlone)
+{
+    const std::vector<FixtureRow> rows = WallVisits();
+    const ArchiveTable table = FixtureTable(rows);
+    const std::vector<SurveyObject> visits = GroupSurveys(table);
+    ASSERT_EQ(visits.size(), 3u);
+    const VisitEdits edits{{}, {{SurveyKey(visits[2]), QDate(2024, 7, 3)}}};
+    const std::vector<SurveyObject> split = GroupSurveys(table, edits);
+    // Each part as grouping the rows of its days alone makes it: points, grid, steps, statistics.
+    const std::vector<SurveyObject> second =
+        GroupSurveys(FixtureTable(std::vector<FixtureRow>(rows.begin() + 6, rows.begin() + 12)));
+    const std::vector<SurveyObject> third =
+        GroupSurveys(FixtureTable(std::vector<FixtureRow>(rows.begin() + 12, rows.begin() + 18)));
+    ASSERT_EQ(split.size(), 4u);
+    EXPECT_TRUE(DigestOf(std::vector<SurveyObject>{split[2]}) == DigestOf(second));
+    EXPECT_TRUE(DigestOf(std::vector<SurveyObject>{split[3]}) == DigestOf(third));
+    EXPECT_EQ(SurveyKey(split[2]), SurveyKey(visits[2])); // the earlier part keeps the key
+    EXPECT_EQ(split[3].stepX, 25);
+    EXPECT_EQ(PreviousVisit(split, 3), 2);
+}
+
+TEST(VisitEdits, AnEditWhoseKeysNameNoVisitChangesNothing)
+{
+    const ArchiveTable table = FixtureTable(WallVisits());
+    const std::vector<SurveyObject> visits = GroupSurveys(table);
+    ASSERT_EQ(visits.size(), 3u);
+    const QString first = SurveyKey(visits[0]), pier = SurveyKey(visits[1]), second = SurveyKey(visits[2]);
+    const struct {
+        const char* what;
+        VisitEdits edits;
+    } cases[] = {
+        {"join to an unknown visit", {{{"Wall|potential|2020-01-01T09:00:00", second}}, {}}},
+        {"join the wrong way round", {{{second, first}}, {}}},
+        {"join another object's visit", {{{pier, second}}, {}}},
+        {"join a visit to itself", {{{second, second}}, {}}},
+        {"split an unknown survey", {{}, {{"Wall|potential|2024-07-02T08:00:00", QDate(2024, 7, 3)}}}},
+        {"split at the survey's first day", {{}, {{second, QDate(2024, 7, 2)}}}},
+        {"split at a day it has no reading on", {{}, {{second, QDate(2024, 7, 5)}}}},
+        {"split at another survey's day", {{}, {{first, QDate(2024, 7, 3)}}}},
+        {"split another object at the day", {{}, {{pier, QDate(2024, 7, 3)}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(DigestOf(GroupSurveys(table, c.edits)) == DigestOf(visits));
+    }
+}
+
+TEST(VisitEdits, JoinsAndSplitsUndoEachOtherAndApplyWhateverTheirOrder)
+{
+    const ArchiveTable table = FixtureTable(WallVisits());
+    const std::vector<SurveyObject> visits = GroupSurveys(table);
+    ASSERT_EQ(visits.size(), 3u);
+    const std::vector<Digest> original = DigestOf(visits);
+    const QString first = SurveyKey(visits[0]), second = SurveyKey(visits[2]);
+
+    // Joined, then split at the day the later visit began: the join is gone.
+    VisitEdits edits;
+    JoinVisits(edits, first, second);
+    ASSERT_EQ(GroupSurveys(table, edits).size(), 2u);
+    SplitVisit(edits, first, QDate(2024, 7, 2));
+    EXPECT_TRUE(edits.empty());
+    EXPECT_TRUE(DigestOf(GroupSurveys(table, edits)) == original);
+
+    // Split, then the part from the day joined back: the split is gone.
+    SplitVisit(edits, second, QDate(2024, 7, 3));
+    const std::vector<SurveyObject> split = GroupSurveys(table, edits);
+    ASSERT_EQ(split.size(), 4u);
+    JoinVisits(edits, SurveyKey(split[2]), SurveyKey(split[3]));
+    EXPECT_TRUE(edits.empty());
+    EXPECT_TRUE(DigestOf(GroupSurveys(table, edits)) == original);
+
+    // Joined, then split inside the later visit: the first two days stay one survey.
+    JoinVisits(edits, first, second);
+    SplitVisit(edits, first, QDate(2024, 7, 3));
+    EXPECT_EQ(Titles(GroupSurveys(table, edits)),
+              (std::vector<QString>{"Wall, Potential, 01.07.2024 – 02.07.2024", "Pier, Potential, 01.07.2024",
+                                    "Wall, Potential, 03.07.2024"}));
+
+    // Split, then the earlier part joined to the visit before: the part from the split day stays
+    // apart, though the join names the survey as it was before the split.
+    edits = {};
+    SplitVisit(edits, second, QDate(2024, 7, 3));
+    JoinVisits(edits, first, second);
+    EXPECT_EQ(Titles(GroupSurveys(table, edits)),
+              (std::vector<QString>{"Wall, Potential, 01.07.2024 – 02.07.2024", "Pier, Potential, 01.07.2024",
+                                    "Wall, Potential, 03.07.2024"}));
+
+    // A visit of two days joined to the next, then split inside its first part: the part from the
+    // split day goes on into the joined visit.
+    const ArchiveTable later =
+        FixtureTable(Joined({WallVisits(), OldestFirst("Wall", 0, 1, 2, 3, "20.07.2024", 9, -400)}));
+    const std::vector<SurveyObject> four = GroupSurveys(later);
+    ASSERT_EQ(four.size(), 4u);
+    edits = {};
+    JoinVisits(edits, second, SurveyKey(four[3]));
+    SplitVisit(edits, second, QDate(2024, 7, 3));
+    EXPECT_EQ(
+        Titles(GroupSurveys(later, edits)),
+        (std::vector<QString>{"Wall, Potential, 01.07.2024", "Pier, Potential, 01.07.2024",
+                              "Wall, Potential, 02.07.2024", "Wall, Potential, 03.07.2024 – 20.07.2024"}));
 }

@@ -3,9 +3,12 @@
 #include "SurveyFixture.h"
 #include "analysis/SurveyCsv.h"
 #include "analysis/SurveyEvaluation.h"
+#include "analysis/VisitEdits.h"
 #include "support/FileSizeLimit.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -332,4 +335,48 @@ TEST(SurveyRecord, ReadsKeptInOneFileNeverOverwriteEachOthersRecords)
     const RecordsLoad load = LoadRecords(path);
     EXPECT_EQ(load.records, (SurveyRecords{{QStringLiteral("Мост|potential|2014-05-17T09:12:05"), again},
                                            {QStringLiteral("Мост|potential|2014-05-17T15:00:00"), second}}));
+}
+
+TEST(SurveyRecord, JoinedAndSplitVisitsSurviveTheFileBesideTheRecords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = RecordFilePath(dir.filePath(QStringLiteral("bridge.ar")));
+    // A file of an earlier version, with a record and the report's details, holds no edits.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version": 2, "surveys": {"Мост|potential|2024-07-01T09:00:00": {"structure": "Мост"}},
+                    "report": {"number": "R-17"}})");
+    }
+    EXPECT_TRUE(LoadVisitEdits(path).empty());
+    const SurveyRecords before = LoadRecords(path).records;
+    ASSERT_EQ(before.size(), 1u);
+
+    const VisitEdits edits{{{"Мост|potential|2024-07-01T09:00:00", "Мост|potential|2024-07-02T09:00:00"},
+                            {"Стена|potential|2020-01-01T00:00:00", "Стена|potential|2020-03-01T00:00:00"}},
+                           {{"Мост|resistance|2024-07-01T11:00:00", QDate(2024, 7, 3)}}};
+    ASSERT_TRUE(SaveVisitEdits(path, [&](VisitEdits& e) { e = edits; }));
+    EXPECT_EQ(LoadVisitEdits(path), edits);
+    EXPECT_EQ(LoadRecords(path).records, before);
+    const auto root = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    EXPECT_EQ(root().value("version").toInt(), 2);
+    // A record saved later keeps them and the report's details.
+    SurveyRecord record;
+    record.notes = QStringLiteral("second visit");
+    ASSERT_TRUE(SaveRecord(path, QStringLiteral("Мост|potential|2024-07-01T09:00:00"), record));
+    EXPECT_EQ(LoadVisitEdits(path), edits);
+    EXPECT_EQ(root().value("report").toObject().value("number").toString(), QStringLiteral("R-17"));
+
+    // A change goes into the edits the file holds then: an undo leaves the others, those that
+    // name no survey of this table included.
+    ASSERT_TRUE(SaveVisitEdits(
+        path, [](VisitEdits& e) { SplitVisit(e, "Мост|potential|2024-07-01T09:00:00", QDate(2024, 7, 2)); }));
+    const VisitEdits after = LoadVisitEdits(path);
+    EXPECT_EQ(after.joins, std::vector<VisitJoin>{edits.joins[1]});
+    EXPECT_EQ(after.splits, edits.splits);
 }
