@@ -7,6 +7,7 @@
 #include "SurveyRecordDialog.h"
 #include "SurveyReport.h"
 #include "app/SharedState.h"
+#include "app/Version.h"
 #include "session/WindowPlace.h"
 #include "texts/AnalysisTexts.h"
 #include "texts/ReportTexts.h"
@@ -758,6 +759,7 @@ ReportOptions AnalysisWindow::reportOptions() const
     options.issue = reportIssue_;
     options.draft = reportDraft_;
     options.sourceFile = projectPath_;
+    options.program = QStringLiteral("lm11 " LM11_VERSION);
     return options;
 }
 

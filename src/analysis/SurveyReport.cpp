@@ -269,9 +269,20 @@ double PaintIdentification(QPainter& p, const QRectF& page, double y,
                      QStringLiteral(";  ") + field(ReportText::Serial, serials.join(QStringLiteral(", ")));
     if (!options.firmwareDate.isEmpty())
         source += QStringLiteral(";  ") + field(ReportText::Firmware, options.firmwareDate);
+    if (!options.program.isEmpty())
+        source += QStringLiteral(";  ") + field(ReportText::Program, options.program);
     lines << source;
-    y = DrawLines(p, page, y + 6 * unit, {ReportText::IdentificationTitle[lang]}, unit, true);
-    y = DrawLines(p, page, y, lines, unit);
+    // The title and the signature on the block's first line, so that the first survey keeps its room.
+    y += 6 * unit;
+    p.setFont(PaintFont(unit, 10.5, true));
+    const QFontMetricsF fm(p.font());
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(QRectF(page.left(), y, page.width(), fm.height()), Qt::AlignLeft,
+               ReportText::IdentificationTitle[lang]);
+    p.setFont(PaintFont(unit, 10.5));
+    p.drawText(QRectF(page.left(), y, page.width(), fm.height()), Qt::AlignRight,
+               ReportText::Signature[lang]);
+    y = DrawLines(p, page, y + fm.height() + 1 * unit, lines, unit, false, 1);
     p.setPen(QPen(QColor(160, 160, 160), 0.6 * unit));
     p.drawLine(QPointF(page.left(), y + 2 * unit), QPointF(page.right(), y + 2 * unit));
     return y + 2 * unit;

@@ -32,6 +32,7 @@ struct ReportOptions {
     bool draft = false;   ///< every page is marked "DRAFT — not for issue"
     QString sourceFile;   ///< the file the readings come from; empty for an unsaved read
     QString firmwareDate; ///< the instrument's firmware date, where the read knows it
+    QString program;      ///< the program's name and version
 };
 
 /// A4 landscape with 10 mm margins.

@@ -22,4 +22,7 @@ const TextPair IdentificationTitle{"Сведения об отчёте", "Report
 const TextPair SourceFile{"Файл данных", "Source file"};
 const TextPair Serial{"Заводской номер прибора", "Instrument serial"};
 const TextPair Firmware{"Дата прошивки", "Firmware date"};
+const TextPair Program{"Программа", "Program"};
+const TextPair Signature{"Подпись инженера: ______________________",
+                         "Engineer's signature: ______________________"};
 } // namespace ReportText

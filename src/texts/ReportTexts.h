@@ -5,5 +5,5 @@
 namespace ReportText {
 extern const TextPair Caption, Surveys, Number, Client, Engineer, IssueDate, CombinedPage, NothingTicked;
 extern const TextPair RefusedCaption, RefusedIntro, NoRecord, PrintDraft, Draft;
-extern const TextPair Header, Footer, IdentificationTitle, SourceFile, Serial, Firmware;
+extern const TextPair Header, Footer, IdentificationTitle, SourceFile, Serial, Firmware, Program, Signature;
 } // namespace ReportText

@@ -981,9 +981,9 @@ TEST_F(AnalysisWindow, EachPageNamesItsSurveyAndTheReportAndOnlyADraftIsMarked)
     ASSERT_TRUE(SaveSucceeds(form.get(), [&] { return form->writeReportPdf(draft); }));
     QStringList pages = PdfPages(draft);
     ASSERT_EQ(pages.size(), 6); // without the combined page
-    for (const char* t :
-         {"Сведения об отчёте", "Номер отчёта: R-17", "Заказчик: ООО Мост", "Инженер: И. Петров",
-          "Дата выпуска: 01.12.2026", "Файл данных: bridge.ar", "Заводской номер прибора: —"})
+    for (const char* t : {"Сведения об отчёте", "Номер отчёта: R-17", "Заказчик: ООО Мост",
+                          "Инженер: И. Петров", "Дата выпуска: 01.12.2026", "Файл данных: bridge.ar",
+                          "Заводской номер прибора: —", "Программа: lm11 1.", "Подпись инженера: ______"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(t))) << t << "\n" << pages[0].toStdString();
     for (int n = 0; n < pages.size(); ++n) {
         EXPECT_TRUE(pages[n].contains("Отчёт № R-17")) << n;
